@@ -6,7 +6,9 @@ namespace {
 constexpr std::int32_t clock_part = 2;
 }
 
-void clock_handler(ui::Controls& controls) { show_time(controls, read_local_time()); }
+void clock_handler(ui::Controls& controls) {
+    show_time(controls, read_local_time());
+}
 
 void show_time(ui::Controls& controls, const DateTime& now) {
     controls.set_part_text(clock_part, date_time_text(now));
