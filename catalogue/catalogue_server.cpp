@@ -1,6 +1,7 @@
 #include "catalogue/catalogue_server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
@@ -56,6 +57,13 @@ CatalogueServer::CatalogueServer(std::vector<Product> products,
     // One reply per connection: a client that reads to the end of the connection,
     // as an HTTP/1.0 client does, is done as soon as the reply is sent.
     server.set_keep_alive_max_count(1);
+    // A port in use is an error, as for any server: the library's default would share
+    // it with the program already there (SO_REUSEPORT), which then gets half the
+    // requests. Only a port left in TIME_WAIT by an earlier run may be taken again.
+    server.set_socket_options([](socket_t socket) {
+        const int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
 
     const auto home = [&impl](const httplib::Request& request, httplib::Response& response) {
         const SearchQuery query = parse_search_query(request.target);

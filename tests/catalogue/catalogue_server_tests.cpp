@@ -408,6 +408,9 @@ TEST_F(CatalogueProgram, CommandLinesItCannotServeStopItAtStart) {
     socklen_t length = sizeof address;
     ::getsockname(taken, reinterpret_cast<sockaddr*>(&address), &length);
     const std::string taken_port = std::to_string(ntohs(address.sin_port));
+    // A port that another catalogue serves: two servers must never share one.
+    CatalogueProcess first({"--listen", "127.0.0.1:0"});
+    ASSERT_TRUE(first.ready());
 
     const struct {
         std::vector<std::string> arguments;
@@ -415,6 +418,7 @@ TEST_F(CatalogueProgram, CommandLinesItCannotServeStopItAtStart) {
         std::string message;
     } cases[] = {
         {{"--listen", "127.0.0.1:" + taken_port}, 1, "cannot listen on 127.0.0.1:" + taken_port},
+        {{"--listen", first.host()}, 1, "cannot listen on " + first.host()},
         {{"--listen", "127.0.0.1:http"}, 2, "'127.0.0.1:http' is not HOST:PORT"},
         {{"--listen"}, 2, "unknown or incomplete option '--listen'"},
         {{"--port", "1"}, 2, "unknown or incomplete option '--port'"},
