@@ -3,21 +3,23 @@
 // happened in PRICELOOKUP_DRIVER_REPORT (one line per fact, appended, so that an
 // instance started by "刷新" reports into the same file).
 //
-// Actions: idle (nothing: the test types on the X server itself or sends a signal), close (the close
-// box), escape (Esc in the focused control), refresh (the
-// first instance chooses "刷新", the instance it starts closes), refresh-gone (the
-// program file is deleted first), fatal (a run-time error with code 7), screenshot
-// (PRICELOOKUP_DRIVER_SHOT gets a picture of the window in its frame, then close),
-// steps (the steps of PRICELOOKUP_DRIVER_STEPS, one after another; see run_steps).
+// Actions: idle (nothing: the test types on the X server itself or sends a signal), close (the
+// close box), escape (Esc in the focused control), refresh (the first instance chooses "刷新", the
+// instance it starts closes), refresh-steps (the same, but the instance it starts runs the steps),
+// refresh-gone (the program file is deleted first), fatal (a run-time error with code 7),
+// screenshot (PRICELOOKUP_DRIVER_SHOT gets a picture of the window in its frame, then close), steps
+// (the steps of PRICELOOKUP_DRIVER_STEPS, one after another; see run_steps).
 // PRICELOOKUP_DRIVER_CATALOGUE, when set, is the catalogue host searched.
 
+#include <unistd.h>
+
 #include <QAction>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -27,7 +29,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "app/program.h"
@@ -79,8 +80,8 @@ void answer_next_message_box() {
     for (char& c : text) {
         if (c == '\n') c = '|';
     }
-    report("box caption=" + ui::to_gbk(box->windowTitle()) + " critical=" +
-           std::to_string(box->icon() == QMessageBox::Critical) + " text=" + text);
+    report("box caption=" + ui::to_gbk(box->windowTitle()) +
+           " critical=" + std::to_string(box->icon() == QMessageBox::Critical) + " text=" + text);
     box->button(QMessageBox::Ok)->click();
 }
 
@@ -94,8 +95,8 @@ void report_state(ui::MainWindow& window, const std::string& label) {
     }
     report("state " + label + " rows=" + std::to_string(list.rowCount()) +
            " status0=" + ui::to_gbk(window.status_part(0)->text()) +
-           " status1=" + ui::to_gbk(window.status_part(1)->text()) +
-           " previous=" + (window.is_menu_item_hidden(ui::MenuItem::previous_page) ? "hidden" : "shown") +
+           " status1=" + ui::to_gbk(window.status_part(1)->text()) + " previous=" +
+           (window.is_menu_item_hidden(ui::MenuItem::previous_page) ? "hidden" : "shown") +
            " names=" + names);
 }
 
@@ -203,9 +204,14 @@ void act(ui::MainWindow& window, app::QtShell& shell, const std::string& action)
         window.close();
     } else if (action == "escape") {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    } else if (action == "refresh" || action == "refresh-gone") {
+    } else if (action == "refresh" || action == "refresh-gone" || action == "refresh-steps") {
         if (instances_reported() > 1) {
-            window.close();  // the new instance: it started, its work is done
+            // The new instance: it started, and its work is done unless it has steps.
+            if (action == "refresh-steps") {
+                run_steps(window, split_steps(environment("PRICELOOKUP_DRIVER_STEPS")), 0);
+            } else {
+                window.close();
+            }
             return;
         }
         if (action == "refresh-gone") std::filesystem::remove(app::running_program_path());
@@ -247,9 +253,10 @@ int main() {
         const QRect frame = window.frameGeometry();
         const QRect client = window.geometry();
         std::ostringstream line;
-        line << "started pid=" << getpid() << " focus=" << focus_name(window) << " frame=" << frame.x() << "," << frame.y() << ","
-             << frame.width() << "x" << frame.height() << " client=" << client.width() << "x"
-             << client.height() << " status0=" << ui::to_gbk(window.status_part(0)->text())
+        line << "started pid=" << getpid() << " focus=" << focus_name(window)
+             << " frame=" << frame.x() << "," << frame.y() << "," << frame.width() << "x"
+             << frame.height() << " client=" << client.width() << "x" << client.height()
+             << " status0=" << ui::to_gbk(window.status_part(0)->text())
              << " exe=" << app::running_program_path()
              << " desktop=" << QGuiApplication::desktopFileName().toStdString()
              << " cwd=" << std::filesystem::current_path().string();  // last: it may hold spaces
@@ -259,8 +266,10 @@ int main() {
     };
     hooks.after_exit_cleanup = [] {
         // Still there on the roads where the window is closed.
-        if (keyword_box) report("cleanup keyword=" + ui::to_gbk(keyword_box->text()));
-        else report("cleanup");
+        if (keyword_box)
+            report("cleanup keyword=" + ui::to_gbk(keyword_box->text()));
+        else
+            report("cleanup");
     };
     const int code = app::run_program(hooks);
     report("exit " + std::to_string(code));
