@@ -5,41 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <new>
 #include <optional>
 
 #include "search/listing_parser.h"
+#include "tests/search/failing_allocation.h"
 #include "tests/search/support/listing_pages.h"
-
-namespace {
-
-// The n-th allocation after arm(n) fails, once; disarm() tells the size it asked for.
-long allocations_to_failure = 0;
-std::optional<std::size_t> failed_size;
-
-void arm(long n) {
-    failed_size.reset();
-    allocations_to_failure = n;
-}
-
-std::optional<std::size_t> disarm() {
-    allocations_to_failure = 0;
-    return failed_size;
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (allocations_to_failure > 0 && --allocations_to_failure == 0) {
-        failed_size = size;
-        throw std::bad_alloc();
-    }
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-    throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace pricelookup::search {
 namespace {
@@ -63,13 +34,13 @@ TEST(ListingEngineMemory, AnEngineOutOfMemoryEndsTheSearchKeepingTheRecordsFound
         ASSERT_LT(n, 10'000) << "the search never got through";
         MatchList result;
         bool escaped = false;
-        arm(n);
+        test::arm_allocation_failure(n);
         try {
             result = find_listing_matches_unguarded(pattern, page);
         } catch (const std::bad_alloc&) {
             escaped = true;
         }
-        const std::optional<std::size_t> failed = disarm();
+        const std::optional<std::size_t> failed = test::disarm_allocation_failure();
         if (!failed) {
             EXPECT_FALSE(escaped);
             EXPECT_EQ(result.records, full.records);

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "search/listing_parser.h"
 #include "search/paging.h"
 #include "search/query_address.h"
 #include "search/result_page_load.h"
 #include "search/search_command.h"
+#include "tests/search/failing_allocation.h"
 #include "tests/search/support/listing_pages.h"
 #include "tests/support/fake_controls.h"
 #include "tests/support/fake_page_source.h"
@@ -126,6 +129,94 @@ TEST_F(SearchHandlers, ARowTheListRefusesTakesNoCellsAndTheLoopGoesOn) {
     EXPECT_EQ(controls.rows[1], row_of("item", 2));
     ASSERT_EQ(controls.part_writes.size(), 4U) << "the count message still follows each entry";
     for (const auto& write : controls.part_writes) EXPECT_EQ(write.text, count_message(4));
+}
+
+// What a search shows after the regex engine gave up on its page: the entries found
+// before, numbered and counted as usual, or the no-result text when there were none.
+void expect_entries_before_the_engine_gave_up(const FakeControls& window, std::size_t found,
+                                              const std::string& what) {
+    ASSERT_EQ(window.rows.size(), found) << what;
+    for (std::size_t i = 0; i < found; ++i) {
+        EXPECT_EQ(window.rows[i], row_of("item", static_cast<int>(i + 1))) << what;
+    }
+    EXPECT_EQ(window.status_parts[0],
+              found > 0 ? count_message(static_cast<int>(found)) : std::string(nothing_found))
+        << what << ": the count, or that nothing was found; no word of the engine";
+    EXPECT_EQ(window.status_parts[1], "第1页") << what;
+}
+
+// Entries followed by markup whose price part never comes: on such a page the plain
+// regex search backtracks from each of those starts over the rest of the page until
+// the engine's work limit ends it with an error (checked first, so that the page is
+// one that defeats the engine). Whether the search runs into that error or stops
+// short of it, the entries before it are listed and counted.
+TEST_F(SearchHandlers, APageTheEngineGivesUpOnListsTheEntriesBeforeIt) {
+    const ListingPattern pattern;
+    for (const std::size_t entries : {5U, 1U, 0U}) {
+        const std::string what = std::to_string(entries) + " entries";
+        const std::string page = page_of(static_cast<int>(entries)) + test::hostile_page(4 * 1024);
+        const MatchList plain = find_listing_matches_unguarded(pattern, page);
+        ASSERT_TRUE(plain.ended_by_engine_error) << what << ": the page must defeat the engine";
+        ASSERT_EQ(plain.records.size(), entries) << what;
+
+        FakeControls window;
+        SearchState search;
+        FakePageSource source;
+        window.keyword = "tv";
+        source.pages[address("tv", "1")] = page;
+        search_command({window, search, source, prefix});
+        expect_entries_before_the_engine_gave_up(window, entries, what);
+    }
+}
+
+// Each allocation made from the fetch on fails in turn, until the search runs through
+// without reaching the failure. One that leaves the search command is the program's
+// own shortage of memory (the page copy, the list's rows and texts), which the event
+// dispatcher reports. Every other one was met inside the regex engine, which either
+// gets over it or ends the search quietly: the list holds the entries found before,
+// counted as usual.
+TEST_F(SearchHandlers, AnEngineOutOfMemoryEndsTheSearchWithTheEntriesFoundBeforeIt) {
+    constexpr std::size_t entries = 5;
+    {
+        // What is set up once per program (the chain of literals, the engine's caches)
+        // is set up here, so that every run below makes the same allocations.
+        FakeControls window;
+        FakePageSource source;
+        source.pages[address("tv", "1")] = page_of(entries);
+        search_command({window, state, source, prefix});
+    }
+    int engine_failures = 0;
+    int before_first_entry = 0;
+    for (long n = 1;; ++n) {
+        ASSERT_LT(n, 100'000) << "the search never got through";
+        FakeControls window;
+        SearchState search;
+        FakePageSource source;
+        window.keyword = "tv";
+        source.pages[address("tv", "1")] = page_of(entries);
+        source.while_fetching = [n] { test::arm_allocation_failure(n); };
+        bool escaped = false;
+        try {
+            search_command({window, search, source, prefix});
+        } catch (const std::bad_alloc&) {
+            escaped = true;
+        }
+        const bool failed = test::disarm_allocation_failure().has_value();
+        const std::string what = "allocation " + std::to_string(n);
+        if (!failed) {
+            EXPECT_FALSE(escaped) << what;
+            expect_entries_before_the_engine_gave_up(window, entries, "no failure");
+            break;
+        }
+        if (escaped) continue;
+        ++engine_failures;
+        if (window.rows.empty()) ++before_first_entry;
+        ASSERT_LE(window.rows.size(), entries) << what;
+        expect_entries_before_the_engine_gave_up(window, window.rows.size(), what);
+    }
+    EXPECT_GT(engine_failures, 0) << "no allocation of the engine was made to fail";
+    // The engine needs memory for the first search of every page.
+    EXPECT_GT(before_first_entry, 0) << "no engine failure before the first entry";
 }
 
 TEST_F(SearchHandlers, StoredAddressLoadFetchesTheStoredAddressOrTheEmptyOne) {
