@@ -22,14 +22,16 @@ using testing::FakeShell;
 constexpr std::string_view prefix = "http://cat.test/index.php?c=SearchList&keyword=";
 
 constexpr Event all_events[] = {
-    Event::window_created,         Event::window_can_be_closed,   Event::window_size_changed,
-    Event::search_button_clicked,  Event::keyword_changed,        Event::auto_search_tick,
-    Event::clock_tick,             Event::previous_page_selected, Event::next_page_selected,
-    Event::first_page_selected,    Event::refresh_selected,       Event::result_list_clicked,
+    Event::window_created,      Event::window_can_be_closed,
+    Event::window_size_changed, Event::search_button_clicked,
+    Event::keyword_changed,     Event::auto_search_tick,
+    Event::clock_tick,          Event::previous_page_selected,
+    Event::next_page_selected,  Event::first_page_selected,
+    Event::refresh_selected,    Event::result_list_clicked,
 };
 
 class EventTableTest : public ::testing::Test {
-protected:
+  protected:
     FakeControls controls;
     FakeShell shell;
     search::SearchState search_state;
@@ -101,19 +103,24 @@ TEST_F(EventTableTest, TheSearchEventsReachTheirHandlersWithTheProgramsSearchSta
     struct Case {
         Event event;
         std::int32_t page_before;
-        std::vector<std::string> addresses;  // asked of the page source
+        std::int32_t auto_search_period_before;  // 0: stopped
+        std::vector<std::string> addresses;      // asked of the page source
         std::int32_t page_after;
         std::int32_t auto_search_period_after;
         bool previous_item_hidden_after;
     };
     const std::string page1 = std::string(prefix) + "tv&page=1";
+    const std::string page3 = std::string(prefix) + "tv&page=3";
+    const std::string page5 = std::string(prefix) + "tv&page=5";
+    // The timer runs before every event that must leave it or stop it, and is stopped
+    // before the keyword change, which must start it.
     const Case cases[] = {
-        {Event::search_button_clicked, 4, {page1}, 1, 1000, false},
-        {Event::keyword_changed, 4, {}, 4, 1000, false},
-        {Event::auto_search_tick, 4, {page1}, 1, 0, false},
-        {Event::next_page_selected, 4, {std::string(prefix) + "tv&page=5"}, 5, 1000, false},
-        {Event::previous_page_selected, 4, {std::string(prefix) + "tv&page=3"}, 3, 1000, false},
-        {Event::first_page_selected, 4, {page1}, 1, 1000, true},
+        {Event::search_button_clicked, 4, 1000, {page1}, 1, 1000, false},
+        {Event::keyword_changed, 4, 0, {}, 4, 1000, false},
+        {Event::auto_search_tick, 4, 1000, {page1}, 1, 0, false},
+        {Event::next_page_selected, 4, 1000, {page5}, 5, 1000, false},
+        {Event::previous_page_selected, 4, 1000, {page3}, 3, 1000, false},
+        {Event::first_page_selected, 4, 1000, {page1}, 1, 1000, true},
     };
     for (const Case& c : cases) {
         FakeControls window;
@@ -122,7 +129,7 @@ TEST_F(EventTableTest, TheSearchEventsReachTheirHandlersWithTheProgramsSearchSta
         FakePageSource source;
         EventDispatcher events({window, program, state, source, prefix}, gate);
         window.keyword = "tv";
-        window.timer_period[static_cast<std::size_t>(Timer::auto_search)] = 1000;
+        window.set_period(Timer::auto_search, c.auto_search_period_before);
         state.page_number = c.page_before;
         events.raise(c.event);
         const auto event = static_cast<int>(c.event);
@@ -153,7 +160,7 @@ TEST_F(EventTableTest, NoHandlerRunsWhileTheGateIsRaised) {
 
 // A dispatcher over a table of the test's own, for what it does around a handler.
 class DispatchTest : public ::testing::Test {
-protected:
+  protected:
     FakeControls controls;
     FakeShell shell;
     search::SearchState search_state;
@@ -181,7 +188,9 @@ TEST_F(DispatchTest, AHandlerThatRunsOutOfMemoryEndsTheProgramWithTheSizeItAsked
 }
 
 // What the standard library throws for a string longer than it can hold.
-void overlong_string() { std::string().reserve(std::string().max_size() + 1); }
+void overlong_string() {
+    std::string().reserve(std::string().max_size() + 1);
+}
 std::string length_error_text() {
     try {
         overlong_string();
@@ -200,14 +209,17 @@ TEST_F(DispatchTest, AnyOtherExceptionFromAHandlerIsAFatalErrorWithItsText) {
     const Case cases[] = {
         {"length_error", [](HandlerContext&) { overlong_string(); }, length_error_text()},
         {"runtime_error",
-         [](HandlerContext&) { throw std::runtime_error("iconv cannot convert between GBK and UTF-8"); },
+         [](HandlerContext&) {
+             throw std::runtime_error("iconv cannot convert between GBK and UTF-8");
+         },
          "iconv cannot convert between GBK and UTF-8"},
         {"not_a_std_exception", [](HandlerContext&) { throw 42; }, ""},
     };
     for (const Case& c : cases) {
         FakeShell case_shell;
         const EventBinding table[] = {{Event::search_button_clicked, c.handler}};
-        EventDispatcher dispatcher({controls, case_shell, search_state, pages, prefix}, gate, table);
+        EventDispatcher dispatcher({controls, case_shell, search_state, pages, prefix}, gate,
+                                   table);
         EXPECT_NO_THROW(dispatcher.raise(Event::search_button_clicked)) << c.name;
         ASSERT_EQ(case_shell.fatal_errors.size(), 1U) << c.name;
         EXPECT_EQ(case_shell.fatal_errors[0].first, 0) << c.name;
