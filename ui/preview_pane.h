@@ -31,7 +31,8 @@ class PreviewPane : public QWidget {
 
     // The address last given to show_address, as it was given; empty at start.
     const std::string& address() const { return m_address; }
-    // How many times show_address has started a navigation.
+    // How many times show_address has been called. Every call counts, also one that
+    // loads nothing: a refused address while the pane has no web view yet.
     int navigations() const { return m_navigations; }
     // The web view, or nullptr while no address has been shown yet.
     QWebEngineView* view() const { return m_view; }

@@ -1,12 +1,15 @@
 // Clicks on the rows of the real result list: the picture request reaches the server,
 // the name is on the clipboard, the confirmation box opens.
 
+#include <QAbstractButton>
 #include <QBuffer>
 #include <QClipboard>
 #include <QImage>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QWebEnginePage>
 #include <QWebEngineView>
+#include <algorithm>
 #include <chrono>
 
 #include "tests/view/support/picture_server.h"
@@ -30,6 +33,13 @@ std::string png_picture() {
 }
 
 const QUrl blank(QStringLiteral("about:blank"));
+
+// How many of the loads a spy on QWebEngineView::loadFinished saw have succeeded (a
+// load cut short by the next navigation finishes with false).
+qsizetype successes(const QSignalSpy& finished) {
+    return std::count_if(finished.begin(), finished.end(),
+                         [](const QList<QVariant>& arguments) { return arguments.at(0).toBool(); });
+}
 
 class RowClicks : public WindowUnderTest {
   protected:
@@ -112,13 +122,18 @@ TEST_F(RowClicks, AClickBelowTheRowsBlanksThePaneAndEmptiesTheClipboard) {
 
 TEST_F(RowClicks, AClickInAnEmptyListStartsNoWebEngine) {
     controls->clear_rows();
+    QGuiApplication::clipboard()->setText(QStringLiteral("former contents"));
+    ASSERT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("former contents"));
     int boxes = 0;
     when_box_opens([&](QMessageBox&) { ++boxes; });
     click_list_at(below_the_rows());
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(window->preview_pane()->navigations(), 1);
     EXPECT_EQ(window->preview_pane()->view(), nullptr) << "a blank pane needs no web view";
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->hasText());
+    EXPECT_EQ(data->text(), QString()) << "the former contents are gone";
 }
 
 TEST_F(RowClicks, TwoClicksOnOneRowNavigateTwiceWithTwoBoxes) {
@@ -173,6 +188,116 @@ TEST_F(RowClicks, PictureAddressesOfOtherSchemesLoadNothing) {
     for (const std::string& target : server.targets()) {
         EXPECT_TRUE(target == "/pic/1.png" || target == "/favicon.ico") << target;
     }
+}
+
+// show_address only starts the navigation: the picture, which its server holds back for
+// a minute, is asked for and drawn later, while the event loop runs. A show_address that
+// waited for the load would take that whole minute.
+TEST_F(RowClicks, ShowAddressReturnsAtOnceAndThePictureLoadsLater) {
+    using std::chrono::steady_clock;
+    PictureServer slow{"image/png", png_picture(), 60s};
+    ui::PreviewPane& pane = *window->preview_pane();
+    const auto timed_show = [&](const std::string& address) {
+        const auto start = steady_clock::now();
+        pane.show_address(address);
+        return steady_clock::now() - start;
+    };
+
+    // The first address: the web view is created, and the web engine started, in the call.
+    ASSERT_EQ(pane.view(), nullptr);
+    ASSERT_LT(timed_show(slow.url("/slow/1.png")), 15s) << "show_address waited for the load";
+    QWebEngineView* view = pane.view();
+    ASSERT_NE(view, nullptr);
+    QSignalSpy first(view, &QWebEngineView::loadFinished);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return slow.count("/slow/1.png") == 1; }, 30000))
+        << "the request goes out while the event loop runs";
+    EXPECT_EQ(successes(first), 0) << "the server still holds the picture";
+    EXPECT_TRUE(view->page()->isLoading()) << "the load goes on";
+
+    // Again with the view running and idle, after a picture served at once.
+    QSignalSpy quick(view, &QWebEngineView::loadFinished);
+    pane.show_address(server.url("/pic/1.png"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return successes(quick) == 1; }, 15000));
+    QSignalSpy second(view, &QWebEngineView::loadFinished);
+    EXPECT_LT(timed_show(slow.url("/slow/2.png")), 15s) << "show_address waited for the load";
+    EXPECT_EQ(second.count(), 0) << "no load finished inside the call";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return slow.count("/slow/2.png") == 1; }, 30000))
+        << "the request goes out while the event loop runs";
+    EXPECT_EQ(successes(second), 0) << "the server still holds the picture";
+    EXPECT_TRUE(view->page()->isLoading()) << "the load goes on";
+
+    // Through a click on a row: the confirmation box opens while the row's picture is
+    // still held, and its request reaches the server while the box is open.
+    controls->set_cell_text(0, 6, slow.url("/slow/3.png"));
+    QSignalSpy third(view, &QWebEngineView::loadFinished);
+    bool inspected = false;
+    const auto clicked = steady_clock::now();
+    when_box_opens([&](QMessageBox&) {
+        inspected = true;
+        EXPECT_LT(steady_clock::now() - clicked, 15s) << "the handler waited for the load";
+        EXPECT_EQ(successes(third), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return slow.count("/slow/3.png") == 1; }, 30000))
+            << "the request goes out while the box is open";
+        EXPECT_EQ(successes(third), 0) << "the server still holds the picture";
+    });
+    click_list_at(centre_of_row(0));
+    EXPECT_TRUE(inspected);
+}
+
+// The preview's web view keeps its own dialogs (it is not silent): a page's alert()
+// opens the view's message box, and the page's script goes on once it is closed.
+using PreviewDialogs = WindowUnderTest;
+
+TEST_F(PreviewDialogs, APageThatCallsAlertOpensADialogOfTheView) {
+    const QString message = QStringLiteral("pricelookup alert 42");
+    PictureServer page{"text/html; charset=utf-8",
+                       "<!doctype html><html><head><title>before</title></head><body><script>"
+                       "alert('pricelookup alert 42'); document.title = 'after';"
+                       "</script></body></html>"};
+    ui::PreviewPane& pane = *window->preview_pane();
+
+    // The dialog runs an event loop of its own inside the engine's call: it is looked
+    // for, and closed, from a timer, which fires inside that loop too.
+    bool found = false;
+    bool of_the_view = false;
+    bool modal = false;
+    QString text;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box == nullptr || !box->isVisible()) continue;
+            found = true;
+            text = box->text();
+            for (QWidget* up = box->parentWidget(); up != nullptr; up = up->parentWidget()) {
+                of_the_view = of_the_view || up == pane.view();
+            }
+            modal = QApplication::activeModalWidget() == box;
+            poll.stop();
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+                ok->click();
+            } else {
+                box->reject();
+            }
+            return;
+        }
+    });
+    poll.start();
+    pane.show_address(page.url("/alert.html"));
+    ASSERT_NE(pane.view(), nullptr);
+    // The script sets its title "after" only once the alert has returned: a view that
+    // opened no dialog gets there without one.
+    const auto title_after = [&] { return pane.view()->title() == QStringLiteral("after"); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return found || title_after(); }, 30000))
+        << "neither a dialog nor the end of the script; requests seen: " << page.targets().size();
+    ASSERT_TRUE(found) << "the page's script went past alert() without a dialog";
+    EXPECT_TRUE(text.contains(message)) << text.toStdString();
+    EXPECT_TRUE(of_the_view) << "the dialog belongs to the pane's web view";
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(page.count("/alert.html"), 1);
+    // The script waited for the dialog and went on after it was closed.
+    EXPECT_TRUE(QTest::qWaitFor(title_after, 15000)) << pane.view()->title().toStdString();
 }
 
 }  // namespace

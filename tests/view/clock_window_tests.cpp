@@ -26,13 +26,48 @@ bool shows_the_current_time(const std::string& text) {
            text == view::date_time_text(view::local_time_of(now - seconds{1}));
 }
 
-using ClockWindow = WindowUnderTest;
+// The window built here rather than in SetUp, so that every tick of the clock, the
+// first included, is watched from the window's creation on.
+class ClockFromCreation : public WindowUnderTest {
+  protected:
+    void SetUp() override {}
 
-TEST_F(ClockWindow, PartTwoReadsItsStartTextUntilTheFirstTickThenTheTime) {
+    steady_clock::time_point first_tick;
+    std::string before_first_tick;
+    std::string after_first_tick;
+    int ticks = 0;
+};
+
+TEST_F(ClockFromCreation, PartTwoReadsItsStartTextUntilTheFirstTickOneSecondAfterCreation) {
+    // The wiring of WindowUnderTest::build, with watchers of the clock on both sides of
+    // the clock handler and no event delivered before they are connected.
+    const steady_clock::time_point not_yet_created = steady_clock::now();
+    window = std::make_unique<ui::MainWindow>();
+    const ui::PeriodTimer* clock = window->timer(ui::Timer::clock);
+    QObject::connect(clock, &ui::PeriodTimer::ticked, window.get(), [this] {
+        if (++ticks > 1) return;
+        first_tick = steady_clock::now();
+        before_first_tick = part_text(2);
+    });
+    controls = std::make_unique<ui::QtControls>(*window, shell);
+    events = std::make_unique<ui::EventDispatcher>(
+        ui::HandlerContext{*controls, shell, search_state, *page_source, query_prefix}, gate,
+        ui::event_table());
+    ui::connect_events(*window, *events);
+    QObject::connect(clock, &ui::PeriodTimer::ticked, window.get(), [this] {
+        if (ticks == 1 && after_first_tick.empty()) after_first_tick = part_text(2);
+    });
     EXPECT_EQ(part_text(2), "时间");
-    QSignalSpy ticks(window->timer(ui::Timer::clock), &ui::PeriodTimer::ticked);
-    ASSERT_TRUE(ticks.wait(5000));
-    EXPECT_TRUE(shows_the_current_time(part_text(2))) << part_text(2);
+    window->place_on_screen();
+    window->show();
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ticks >= 1; }, 5000)) << "a first tick within 5 s";
+    // The countdown starts inside the window's constructor, and a precise timer does not
+    // fire before its time: the first tick comes at least a whole period after
+    // `not_yet_created`, so a bound a tenth below cannot fail by chance.
+    EXPECT_GE(first_tick - not_yet_created, milliseconds{900}) << "the first tick came early";
+    EXPECT_EQ(before_first_tick, "时间") << "part 2 keeps its start text until the first tick";
+    EXPECT_TRUE(shows_the_current_time(after_first_tick)) << after_first_tick;
     EXPECT_EQ(part_text(0), "启动成功,请输入搜索电器名称!") << "the clock writes part 2 only";
     EXPECT_EQ(part_text(1), "空页");
 }
