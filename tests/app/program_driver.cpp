@@ -62,6 +62,16 @@ int instances_reported() {
     return count;
 }
 
+// Where status parts 0 and 1 are on the screen: "x,y,width,height".
+std::string status_texts_on_screen(const ui::MainWindow& window) {
+    const QLabel* first = window.status_part(0);
+    const QLabel* second = window.status_part(1);
+    const QRect area = QRect(first->mapToGlobal(QPoint(0, 0)), first->size())
+                           .united(QRect(second->mapToGlobal(QPoint(0, 0)), second->size()));
+    return std::to_string(area.x()) + "," + std::to_string(area.y()) + "," +
+           std::to_string(area.width()) + "," + std::to_string(area.height());
+}
+
 std::string focus_name(const ui::MainWindow& window) {
     const QWidget* focused = QApplication::focusWidget();
     if (focused == nullptr) return "none";
@@ -257,6 +267,7 @@ int main() {
              << " frame=" << frame.x() << "," << frame.y() << "," << frame.width() << "x"
              << frame.height() << " client=" << client.width() << "x" << client.height()
              << " status0=" << ui::to_gbk(window.status_part(0)->text())
+             << " status=" << status_texts_on_screen(window)
              << " exe=" << app::running_program_path()
              << " desktop=" << QGuiApplication::desktopFileName().toStdString()
              << " cwd=" << std::filesystem::current_path().string();  // last: it may hold spaces

@@ -305,6 +305,45 @@ TEST_F(ProgramSearch, AnEmptyKeywordIsStillSearchedAndItsPageListed) {
     EXPECT_EQ(field(line("state end"), "names"), page_names("", "1"));
 }
 
+// What the screen shows of status parts 0 and 1 ("x,y,width,height", from the driver's
+// report), read by another X client: a digest, "" when it could not be read.
+std::string status_texts_digest(const std::string& area) {
+    std::string command = SCREEN_REGION;
+    for (std::size_t start = 0; start <= area.size();) {
+        const std::size_t comma = std::min(area.find(',', start), area.size());
+        command += " " + std::to_string(std::stoi(area.substr(start, comma - start)));
+        start = comma + 1;
+    }
+    FILE* out = ::popen((command + " 2>/dev/null").c_str(), "r");
+    if (out == nullptr) return {};
+    char digest[128] = {};
+    const bool read = std::fgets(digest, sizeof digest, out) != nullptr;
+    return ::pclose(out) == 0 && read ? std::string(digest) : std::string();
+}
+
+// The search command writes its progress texts and then blocks in the fetch, when the
+// event loop cannot draw anything: the texts must be on the screen all the same, for
+// as long as the catalogue takes to answer.
+TEST_F(ProgramSearch, TheProgressTextsAreOnTheScreenWhileTheFetchBlocks) {
+    CatalogueServer catalogue(3, "", 4s);  // the empty keyword's page comes after 4 s
+    start(catalogue, "steps", "wait:3000;click;report:end;close");
+    ASSERT_TRUE(wait_until_started());
+    const std::string area = field(line("started "), "status");
+    ASSERT_FALSE(area.empty()) << line("started ");
+    const std::string before = status_texts_digest(area);
+    ASSERT_FALSE(before.empty());
+    ASSERT_EQ(catalogue.wait_for_requests(1, 30s).size(), 1U) << "the search did not start";
+    const std::string during = status_texts_digest(area);
+    const auto requests = catalogue.requests();
+    EXPECT_EQ(wait_for_exit(), 0);
+    ASSERT_EQ(requests.size(), 1U);
+    ASSERT_EQ(requests[0].answered, CatalogueServer::Clock::time_point{})
+        << "the page was answered before the screen was read";
+    ASSERT_FALSE(during.empty());
+    EXPECT_NE(during, before) << "the status bar still showed its start texts during the fetch";
+    EXPECT_EQ(field(line("state end"), "status0"), count_message(3));
+}
+
 // The sample catalogue that ships with the program, as a user meets it: started on
 // a port of its own, searched by typing, paged forward and back. The rows must be the
 // data file's products that hold the keyword, twenty a page in the file's order.
@@ -375,12 +414,14 @@ TEST_F(ProgramWithSampleCatalogue, ATypedKeywordListsTheCataloguesProductsPageBy
         std::size_t page;
     } states[] = {{"first", 1}, {"second", 2}, {"back", 1}};
     for (const auto& state : states) {
-        const std::vector<std::string> expected = expected_rows(matching, state.page, catalogue.host());
+        const std::vector<std::string> expected =
+            expected_rows(matching, state.page, catalogue.host());
         EXPECT_EQ(reported_rows(state.label), expected) << state.label;
         const std::string status = line(std::string("state ") + state.label + " ");
         EXPECT_EQ(field(status, "status0"), count_message(static_cast<int>(expected.size())))
             << state.label;
-        EXPECT_EQ(field(status, "status1"), "第" + std::to_string(state.page) + "页") << state.label;
+        EXPECT_EQ(field(status, "status1"), "第" + std::to_string(state.page) + "页")
+            << state.label;
     }
 }
 
