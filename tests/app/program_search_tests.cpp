@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -308,12 +309,9 @@ TEST_F(ProgramSearch, AnEmptyKeywordIsStillSearchedAndItsPageListed) {
 // What the screen shows of status parts 0 and 1 ("x,y,width,height", from the driver's
 // report), read by another X client: a digest, "" when it could not be read.
 std::string status_texts_digest(const std::string& area) {
-    std::string command = SCREEN_REGION;
-    for (std::size_t start = 0; start <= area.size();) {
-        const std::size_t comma = std::min(area.find(',', start), area.size());
-        command += " " + std::to_string(std::stoi(area.substr(start, comma - start)));
-        start = comma + 1;
-    }
+    std::string arguments = area;
+    std::replace(arguments.begin(), arguments.end(), ',', ' ');
+    const std::string command = SCREEN_REGION " " + arguments;
     FILE* out = ::popen((command + " 2>/dev/null").c_str(), "r");
     if (out == nullptr) return {};
     char digest[128] = {};

@@ -55,9 +55,9 @@ std::optional<std::string> clipboard_text() {
 
 // How the program is ended once it has copied the name.
 enum class Road {
-    // The driver closes the window by its close box itself (clipboard_driver.cpp).
+    // The driver closes the window by its close box itself.
     close_box,
-    // The driver waits (support/clipboard_signal_driver.cpp); the test sends SIGTERM.
+    // The driver waits (PRICELOOKUP_CLIPBOARD_END=signal); the test sends SIGTERM.
     sigterm,
 };
 

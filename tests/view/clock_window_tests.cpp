@@ -26,8 +26,8 @@ bool shows_the_current_time(const std::string& text) {
            text == view::date_time_text(view::local_time_of(now - seconds{1}));
 }
 
-// The window built here rather than in SetUp, so that every tick of the clock, the
-// first included, is watched from the window's creation on.
+// The window built in the test rather than in SetUp, so that every tick of the clock,
+// the first included, is watched from the window's creation on.
 class ClockFromCreation : public WindowUnderTest {
   protected:
     void SetUp() override {}
@@ -39,29 +39,23 @@ class ClockFromCreation : public WindowUnderTest {
 };
 
 TEST_F(ClockFromCreation, PartTwoReadsItsStartTextUntilTheFirstTickOneSecondAfterCreation) {
-    // The wiring of WindowUnderTest::build, with watchers of the clock on both sides of
-    // the clock handler and no event delivered before they are connected.
     const steady_clock::time_point not_yet_created = steady_clock::now();
-    window = std::make_unique<ui::MainWindow>();
-    const ui::PeriodTimer* clock = window->timer(ui::Timer::clock);
-    QObject::connect(clock, &ui::PeriodTimer::ticked, window.get(), [this] {
-        if (++ticks > 1) return;
-        first_tick = steady_clock::now();
-        before_first_tick = part_text(2);
+    // A watcher connected before the clock handler: it sees part 2 as the first tick
+    // finds it, and once the tick's handlers have run, as the handler left it.
+    build(ui::event_table(), [this] {
+        QObject::connect(
+            window->timer(ui::Timer::clock), &ui::PeriodTimer::ticked, window.get(), [this] {
+                if (++ticks > 1) return;
+                first_tick = steady_clock::now();
+                before_first_tick = part_text(2);
+                QTimer::singleShot(0, window.get(), [this] { after_first_tick = part_text(2); });
+            });
+        EXPECT_EQ(part_text(2), "时间");
     });
-    controls = std::make_unique<ui::QtControls>(*window, shell);
-    events = std::make_unique<ui::EventDispatcher>(
-        ui::HandlerContext{*controls, shell, search_state, *page_source, query_prefix}, gate,
-        ui::event_table());
-    ui::connect_events(*window, *events);
-    QObject::connect(clock, &ui::PeriodTimer::ticked, window.get(), [this] {
-        if (ticks == 1 && after_first_tick.empty()) after_first_tick = part_text(2);
-    });
-    EXPECT_EQ(part_text(2), "时间");
-    window->place_on_screen();
-    window->show();
+    if (HasFatalFailure()) return;
 
-    ASSERT_TRUE(QTest::qWaitFor([this] { return ticks >= 1; }, 5000)) << "a first tick within 5 s";
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !after_first_tick.empty(); }, 5000))
+        << "a first tick within 5 s";
     // The countdown starts inside the window's constructor, and a precise timer does not
     // fire before its time: the first tick comes at least a whole period after
     // `not_yet_created`, so a bound a tenth below cannot fail by chance.

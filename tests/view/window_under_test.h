@@ -39,9 +39,12 @@ class WindowUnderTest : public ::testing::Test {
         window.reset();
     }
 
-    // Builds and shows the window with its events bound by `table`.
-    void build(std::span<const ui::EventBinding> table) {
+    // Builds and shows the window with its events bound by `table`. `on_window_made`,
+    // when given, runs right after the window is made, before anything is wired to it.
+    void build(std::span<const ui::EventBinding> table,
+               const std::function<void()>& on_window_made = {}) {
         window = std::make_unique<ui::MainWindow>();
+        if (on_window_made) on_window_made();
         controls = std::make_unique<ui::QtControls>(*window, shell);
         events = std::make_unique<ui::EventDispatcher>(
             ui::HandlerContext{*controls, shell, search_state, *page_source, query_prefix}, gate,
