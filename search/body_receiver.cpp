@@ -1,7 +1,6 @@
 #include "search/body_receiver.h"
 
 #include <curl/curl.h>
-#include <poll.h>
 
 #include <algorithm>
 #include <new>
@@ -44,13 +43,6 @@ std::size_t BodyReceiver::on_write(char* data, std::size_t size, std::size_t cou
     return receiver.append(data, length);
 }
 
-int BodyReceiver::on_socket(void* self, curl_socket_t socket, curlsocktype purpose) {
-    // Every read makes its own connections (redirects and all); the last one made
-    // carries the body.
-    if (purpose == CURLSOCKTYPE_IPCXN) static_cast<BodyReceiver*>(self)->m_socket = socket;
-    return CURL_SOCKOPT_OK;
-}
-
 bool BodyReceiver::start() {
     // The response header is complete once body bytes arrive, so the announced length
     // is known here: it sizes the buffer.
@@ -60,9 +52,9 @@ bool BodyReceiver::start() {
     } catch (const std::bad_alloc&) {
         return false;  // no buffer, nothing read
     }
-    m_announced = announced_body_length(content_length);
-    m_connection_stays_open =
-        connection_stays_open(response_version(m_easy), response_header(m_easy, "Connection"));
+    if (connection_stays_open(response_version(m_easy), response_header(m_easy, "Connection"))) {
+        m_end = announced_body_length(content_length);
+    }
     m_started = true;
     return true;
 }
@@ -71,9 +63,7 @@ std::size_t BodyReceiver::append(const char* data, std::size_t length) {
     std::size_t piece = std::min(length, m_max_bytes - m_body.size());
     // On a connection the server keeps, what follows the announced length is not
     // this body.
-    if (m_announced && m_connection_stays_open) {
-        piece = std::min(piece, *m_announced - std::min(*m_announced, m_body.size()));
-    }
+    if (m_end) piece = std::min(piece, *m_end - std::min(*m_end, m_body.size()));
     try {
         m_body.append(data, piece);
     } catch (const std::bad_alloc&) {
@@ -82,16 +72,8 @@ std::size_t BodyReceiver::append(const char* data, std::size_t length) {
         return 0;
     }
     // The bytes are kept either way; answering less than was given ends the read.
-    if (m_announced && m_body.size() >= *m_announced && !more_is_coming()) return 0;
+    if (m_end && m_body.size() >= *m_end) return 0;
     return piece;
-}
-
-bool BodyReceiver::more_is_coming() const {
-    if (m_connection_stays_open) return false;
-    if (m_socket == CURL_SOCKET_BAD) return true;  // nothing to watch: read on
-    // Readable means more bytes, or the end of the connection, which libcurl then sees.
-    pollfd watch{m_socket, POLLIN, 0};
-    return ::poll(&watch, 1, static_cast<int>(m_quiet_wait.count())) > 0;
 }
 
 }  // namespace pricelookup::search::detail

@@ -7,6 +7,7 @@
 #include "search/page_address.h"
 #include "search/page_fetch.h"
 #include "search/read_chunk_size.h"
+#include "search/transfer_watch.h"
 
 namespace pricelookup::search {
 namespace {
@@ -62,14 +63,13 @@ void configure(CURL* easy, const detail::PageAddress& address, const FetchLimits
 
     // libcurl would stop at an announced length and refuse a negative one; the
     // receiver decides where the body ends instead, so that a body longer than
-    // announced and a garbled length do not cost the page.
+    // announced and a garbled length do not cost the page. The stall check and the
+    // header cap bound a peer that never ends the connection.
     curl_easy_setopt(easy, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
     // libcurl's socket reads are as large as the largest body buffer.
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(max_read_chunk_size));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &detail::BodyReceiver::on_write);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(easy, CURLOPT_SOCKOPTFUNCTION, &detail::BodyReceiver::on_socket);
-    curl_easy_setopt(easy, CURLOPT_SOCKOPTDATA, &body);
 }
 
 }  // namespace
@@ -84,8 +84,10 @@ std::string http_read(std::string_view address, const FetchLimits& limits) {
     if (!easy) return {};
     const HeaderList headers = suppressed_headers();
     if (!headers) return {};
-    detail::BodyReceiver body(easy.get(), limits.max_body_bytes, limits.quiet_after_length);
+    detail::BodyReceiver body(easy.get(), limits.max_body_bytes);
     configure(easy.get(), *parsed, limits, headers, body);
+    detail::TransferWatch watch(limits);
+    watch.attach(easy.get());
     // Whatever the outcome (complete, failed, timed out, capped), the bytes that
     // arrived are the result.
     curl_easy_perform(easy.get());

@@ -260,7 +260,7 @@ TEST_F(FaultMatrix, SilentServerFreezesTheWindowNoLongerThanTheFetchBound) {
     open_window(host_of(server));
     const auto blocked = search();
     expect_no_result();
-    EXPECT_LT(blocked, fetch_limits.total_timeout + margin);
+    EXPECT_LT(blocked, fetch_limits.stall_window + margin);
     EXPECT_EQ(server.requests().size(), 1U);
     // Once the server answers again, the next search lists its page.
     search();
@@ -323,7 +323,7 @@ TEST_F(FaultMatrix, GigabyteBodyKeepsMemoryBoundedAndListsTheEntriesBeforeTheCap
     RecordProperty("peak_rss_kib_before", static_cast<int>(before));
     RecordProperty("peak_rss_kib_after", static_cast<int>(after));
     expect_listed(listed);
-    EXPECT_LT(blocked, fetch_limits.total_timeout + margin);
+    EXPECT_LT(blocked, fetch_limits.stall_window + margin);
     // The body is capped far below its size: the peak grows by a small multiple of
     // the cap, never by anything near the gigabyte sent.
     EXPECT_LT(after - before, 256L * 1024) << "KiB before " << before << ", after " << after;
@@ -343,7 +343,7 @@ TEST_F(FaultMatrix, RedirectLoopEndsAfterABoundedNumberOfRequests) {
     open_window(host_of(server));
     const auto blocked = search();
     expect_no_result();
-    EXPECT_LT(blocked, fetch_limits.total_timeout + margin);
+    EXPECT_LT(blocked, fetch_limits.stall_window + margin);
     const std::size_t requests = server.requests().size();
     RecordProperty("requests", static_cast<int>(requests));
     EXPECT_GE(requests, 2U) << "the redirections were followed";
@@ -410,7 +410,7 @@ TEST_F(FaultMatrix, HostileMarkupOfAMegabyteIsParsedWithinTheFetchBound) {
     const auto blocked = search();
     expect_listed(listed);
     // A plain backtracking search spends many seconds on this page before giving up.
-    EXPECT_LT(blocked, fetch_limits.total_timeout)
+    EXPECT_LT(blocked, fetch_limits.stall_window)
         << "ms: " << std::chrono::duration_cast<std::chrono::milliseconds>(blocked).count();
 }
 

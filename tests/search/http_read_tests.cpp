@@ -124,36 +124,65 @@ INSTANTIATE_TEST_SUITE_P(Values, HttpReadContentLength,
                          testing::Values(std::nullopt, "0", "500", "102400", "250000000",
                                          "-5", " +20", "abc", std::string(40, '7')));
 
-// A server that keeps the connection open after a body of the announced length: the
-// read ends with that body instead of waiting for the time limit, whether the server
-// says it keeps the connection (where the bytes after the body are not part of it) or
-// not (where the read ends once the connection stays quiet).
-TEST_F(HttpRead, AServerKeepingTheConnectionOpenAfterTheAnnouncedLengthDoesNotHoldTheRead) {
+// Where the body ends. A response that keeps its connection ends at its announced
+// length, at once, even when the server sends more or holds the connection open; any
+// other is read to the end of the connection, whatever Content-Length says: bytes
+// after the announced length, even after a pause, belong to the body.
+TEST_F(HttpRead, OnlyAResponseThatKeepsItsConnectionEndsAtItsAnnouncedLength) {
     struct Case {
+        const char* name;
         std::string status_line;
         std::vector<std::string> headers;
-        std::string sent;
+        Reply::Ending ending;
         std::string body;
     };
-    const std::string page = "<html>" + std::string(3000, 'p') + "</html>";
-    const std::string length = "Content-Length: " + std::to_string(page.size());
+    const std::string announced(100, 'a');
+    const std::string more(200, 'm');
+    const std::string length = "Content-Length: 100";
     const Case cases[] = {
-        {"HTTP/1.1 200 OK", {length}, page, page},
-        {"HTTP/1.1 200 OK", {length, "Connection: keep-alive"}, page + "HTTP/1.1 200 OK\r\n", page},
-        {"HTTP/1.0 200 OK", {length, "Connection: Keep-Alive"}, page, page},
-        {"HTTP/1.0 200 OK", {length}, page, page},
-        {"HTTP/1.1 200 OK", {length, "Connection: close"}, page, page},
-        {"HTTP/1.0 200 OK", {"Content-Length: 10"}, page, page},
+        {"1.1 keeps by default", "HTTP/1.1 200 OK", {length}, Reply::Ending::stall, announced},
+        {"1.1 keep-alive", "HTTP/1.1 200 OK", {length, "Connection: keep-alive"},
+         Reply::Ending::stall, announced},
+        {"1.0 Keep-Alive", "HTTP/1.0 200 OK", {length, "Connection: Keep-Alive"},
+         Reply::Ending::stall, announced},
+        {"1.0 without keep-alive", "HTTP/1.0 200 OK", {length}, Reply::Ending::close,
+         announced + more},
+        {"1.1 close", "HTTP/1.1 200 OK", {length, "Connection: close"}, Reply::Ending::close,
+         announced + more},
+        {"1.0 announcing less", "HTTP/1.0 200 OK", {"Content-Length: 10"}, Reply::Ending::close,
+         announced + more},
     };
     for (const Case& c : cases) {
-        LoopbackServer server({{http_response(c.status_line, c.headers, c.sent), Reply::Ending::stall}});
+        SCOPED_TRACE(c.name);
+        // The announced bytes, a pause of 1.5 s, 200 bytes more.
+        LoopbackServer server({{http_response(c.status_line, c.headers, announced), c.ending, 0,
+                                {{1500ms, more}}}});
         FetchLimits limits;
         limits.total_timeout = 20s;
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(http_read(server.url(), limits), c.body) << c.status_line << " " << c.headers.back();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 10s)
-            << c.status_line << " " << c.headers.back() << ": the read waited for the time limit";
+        EXPECT_EQ(http_read(server.url(), limits), c.body);
+        const auto took = std::chrono::steady_clock::now() - start;
+        if (c.body == announced) {
+            EXPECT_LT(took, 1500ms) << "the read waited past the announced end";
+        } else {
+            EXPECT_LT(took, 10s) << "the close, not a time limit, ended the read";
+        }
     }
+}
+
+// A server that says it closes the connection but holds it open after the body: the
+// read goes on to the stall bound and keeps every byte.
+TEST_F(HttpRead, AResponseThatDoesNotKeepItsConnectionIsReadToTheStallBound) {
+    const std::string page = "<html>" + std::string(3000, 'p') + "</html>";
+    LoopbackServer server({{http_response("HTTP/1.0 200 OK", {"Content-Length: 10"}, page),
+                            Reply::Ending::stall}});
+    FetchLimits limits;
+    limits.stall_window = 700ms;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(http_read(server.url(), limits), page);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, 700ms);
+    EXPECT_LT(took, 10s);
 }
 
 TEST_F(HttpRead, PageFetchCutsAtZeroByteAndRemovesCrLfPairs) {
@@ -226,12 +255,89 @@ TEST_F(HttpRead, TinyAnnouncedLengthDoesNotMultiplyTheMemoryOfTheCap) {
     EXPECT_LT(peak_resident_bytes() - peak_before, 4 * limits.max_body_bytes);
 }
 
-TEST_F(HttpRead, DefaultLimitsAreTenSecondsFifteenSecondsSixteenMebibytesAndOneQuietSecond) {
+// The real program's bounds; the tests of each bound scale it down.
+TEST_F(HttpRead, DefaultLimits) {
     const FetchLimits limits;
     EXPECT_EQ(limits.connect_timeout, 10s);
-    EXPECT_EQ(limits.total_timeout, 15s);
+    EXPECT_EQ(limits.total_timeout, 60s);
+    EXPECT_EQ(limits.stall_window, 15s);
+    EXPECT_EQ(limits.stall_min_bytes, 1024u);
+    EXPECT_EQ(limits.max_header_bytes, 256u * 1024);
     EXPECT_EQ(limits.max_body_bytes, 16u * 1024 * 1024);
-    EXPECT_EQ(limits.quiet_after_length, 1s);
+}
+
+// A live transfer runs past the stall window as long as enough keeps arriving, a
+// dripping one ends once too little arrived within a window, and even a live one
+// ends at the total bound. Window 2 s and 1 KiB; the check runs about once a second.
+TEST_F(HttpRead, SlowTransfersEndOnlyWhenTheyStallOrReachTheTotalBound) {
+    struct Case {
+        const char* name;
+        std::size_t piece_bytes;
+        std::chrono::milliseconds every;
+        int pieces;
+        std::chrono::milliseconds total_timeout;
+        bool whole;  // the whole body arrives
+        std::chrono::milliseconds ends_after;
+        std::chrono::milliseconds ends_before;
+    };
+    const Case cases[] = {
+        // 800 bytes a second is below 1 KiB a second, but 1.6 KiB a window.
+        {"live below 1 KiB a second", 400, 500ms, 10, 8s, true, 4500ms, 8s},
+        {"dripping 1000 bytes a window", 100, 200ms, 40, 8s, false, 2s, 5s},
+        {"live past the total bound", 2000, 100ms, 100, 2s, false, 1900ms, 4s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Reply::Later> later;
+        std::string all = "head";
+        for (int i = 0; i < c.pieces; ++i) {
+            const std::string piece(c.piece_bytes, static_cast<char>('a' + i % 26));
+            later.push_back({c.every, piece});
+            all += piece;
+        }
+        LoopbackServer server({{http_response("HTTP/1.0 200 OK", {}, "head"),
+                                Reply::Ending::close, 0, later}});
+        FetchLimits limits;
+        limits.stall_window = 2s;
+        limits.total_timeout = c.total_timeout;
+        const auto start = std::chrono::steady_clock::now();
+        const std::string body = http_read(server.url(), limits);
+        const auto took = std::chrono::steady_clock::now() - start;
+        if (c.whole) {
+            EXPECT_EQ(body, all);
+        } else {
+            EXPECT_LT(body.size(), all.size());
+            EXPECT_EQ(body, all.substr(0, body.size())) << "what arrived is kept";
+        }
+        EXPECT_GE(took, c.ends_after);
+        EXPECT_LT(took, c.ends_before);
+    }
+}
+
+// Endless header or trailer lines end the read with the body that came before them,
+// in bounded memory and well inside the time bounds.
+TEST_F(HttpRead, EndlessHeaderOrTrailerLinesEndTheReadKeepingTheBody) {
+    struct Case {
+        const char* name;
+        std::string head;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"trailers after the last chunk",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\ne\r\n<li>entry</li>\r\n0\r\n",
+         "<li>entry</li>"},
+        {"header lines", "HTTP/1.0 200 OK\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // 16 MiB of short lines: kept whole, each line's bookkeeping costs far more.
+        LoopbackServer server({{c.head, Reply::Ending::endless, std::size_t{16} << 20, {}, "T:aa\r\n"}});
+        const std::size_t peak_before = peak_resident_bytes();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(http_read(server.url()), c.body);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+        EXPECT_LT(peak_resident_bytes() - peak_before, std::size_t{32} << 20);
+    }
 }
 
 TEST_F(HttpRead, FollowsRedirectsWithTheSameHeaders) {
@@ -284,15 +390,15 @@ TEST_F(HttpRead, TheBodyBufferIsSizedByTheAnnouncedLength) {
     }
 }
 
-TEST_F(HttpRead, RedirectLoopEnds) {
+// libcurl passes no body of a redirection on, so a loop ends with nothing.
+TEST_F(HttpRead, RedirectLoopEndsWithNothing) {
     const Reply loop{http_response("HTTP/1.0 302 Found", {"Location: /again"}, "loop")};
     LoopbackServer server(std::vector<Reply>(30, loop));
     // Eleven exchanges in a row: the count of redirections must end the read, not
     // the time limit of a busy machine.
     FetchLimits limits = short_limits();
     limits.total_timeout = 10s;
-    const std::string body = http_read(server.url("/again"), limits);
-    EXPECT_TRUE(body.empty() || body == "loop");
+    EXPECT_EQ(http_read(server.url("/again"), limits), "");
     EXPECT_EQ(server.requests().size(), 11u);  // the first request and ten redirections
 }
 

@@ -130,6 +130,11 @@ void LoopbackServer::answer(int connection, const Reply& reply) {
     m_recorded.notify_all();
     if (reply.ending == Reply::Ending::first_packet) return;
     if (!send_all(connection, reply.bytes)) return;
+    for (const Reply::Later& piece : reply.later) {
+        pollfd wake{m_wake[0], POLLIN, 0};
+        if (::poll(&wake, 1, static_cast<int>(piece.pause.count())) != 0) return;
+        if (!send_all(connection, piece.bytes)) return;
+    }
     switch (reply.ending) {
         case Reply::Ending::stall:
             // Until the client gives up (EOF) or the server shuts down.
@@ -138,7 +143,10 @@ void LoopbackServer::answer(int connection, const Reply& reply) {
             }
             break;
         case Reply::Ending::endless: {
-            const std::string filler(64 * 1024, 'z');
+            std::string filler;
+            while (filler.size() < 64 * 1024) {
+                filler += reply.filler.empty() ? std::string(4096, 'z') : reply.filler;
+            }
             std::size_t left = reply.filler_bytes;
             while (reply.filler_bytes == 0 || left > 0) {
                 const std::size_t piece =

@@ -29,11 +29,19 @@ struct Reply {
         first_packet,  // close after the first bytes of the request, answering nothing
         linger,        // send `bytes`, keep the connection open unread, serve the next one
     };
+    // Bytes sent after a pause, once `bytes` are out and before the ending.
+    struct Later {
+        std::chrono::milliseconds pause;
+        std::string bytes;
+    };
     std::string bytes;
     Ending ending = Ending::close;
     // endless: the filler stops (and the connection closes) after this many bytes;
     // 0 sends it without end.
     std::size_t filler_bytes = 0;
+    std::vector<Later> later = {};
+    // endless: the filler repeats this text; empty means "z" bytes.
+    std::string filler = {};
 };
 
 class LoopbackServer {
