@@ -12,7 +12,8 @@
 namespace pricelookup::search {
 namespace {
 
-// A redirect loop ends after this many hops with what the last response gave.
+// A redirect loop ends after this many redirections, with no bytes: libcurl passes on
+// no body of a redirection, neither of those it follows nor of the one past the limit.
 constexpr long max_redirects = 10;
 
 struct EasyDeleter {
