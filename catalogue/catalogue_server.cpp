@@ -11,6 +11,7 @@
 
 #include "catalogue/other_pages.h"
 #include "catalogue/picture.h"
+#include "catalogue/request_guard.h"
 #include "catalogue/request_log.h"
 #include "catalogue/result_page.h"
 #include "catalogue/search_query.h"
@@ -20,6 +21,17 @@ namespace {
 
 constexpr const char* html_type = "text/html; charset=gbk";
 constexpr const char* svg_type = "image/svg+xml";
+
+// Enough workers that a hundred idle or slow connections leave most of them free
+// for real requests; each idle one is let go after a second.
+constexpr std::size_t worker_count = 128;
+constexpr time_t idle_seconds = 1;
+
+std::optional<std::string_view> header_value(const httplib::Request& request, const char* name) {
+    if (!request.has_header(name)) return std::nullopt;
+    const auto found = request.headers.find(name);
+    return std::string_view(found->second);
+}
 
 bool is_host_character(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
@@ -63,6 +75,23 @@ CatalogueServer::CatalogueServer(std::vector<Product> products,
     server.set_socket_options([](socket_t socket) {
         const int yes = 1;
         ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+
+    // Peers on the same network must not starve the program's requests: a connection
+    // that sends nothing, or its request a byte at a time, holds a worker for at
+    // most a second between bytes; a body is refused before it is read.
+    server.new_task_queue = [] { return new httplib::ThreadPool(worker_count); };
+    server.set_keep_alive_timeout(idle_seconds);
+    server.set_read_timeout(idle_seconds, 0);
+    server.set_payload_max_length(max_request_body);
+    server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
+        const std::optional<int> refused =
+            refusal_status(request.method, header_value(request, "Content-Length"),
+                           header_value(request, "Transfer-Encoding"));
+        if (!refused) return httplib::Server::HandlerResponse::Unhandled;
+        response.status = *refused;
+        if (*refused == 405) response.set_header("Allow", "GET, HEAD");
+        return httplib::Server::HandlerResponse::Handled;
     });
 
     const auto home = [&impl](const httplib::Request& request, httplib::Response& response) {

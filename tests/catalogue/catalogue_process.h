@@ -29,6 +29,7 @@ class CatalogueProcess {
     CatalogueProcess& operator=(const CatalogueProcess&) = delete;
 
     bool ready() const { return m_port != 0; }
+    pid_t pid() const { return m_pid; }
     int port() const { return m_port; }
     std::string host() const { return "127.0.0.1:" + std::to_string(m_port); }
     std::string url(const std::string& object) const { return "http://" + host() + object; }

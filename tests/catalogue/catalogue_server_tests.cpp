@@ -5,8 +5,10 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -328,6 +330,69 @@ class CatalogueProgram : public testing::Test {
     }
     std::vector<std::string> m_files;
 };
+
+// The peak resident memory of process `pid`, in KiB (VmHWM).
+long peak_rss_kib(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+int connect_loopback(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A request announcing a body the catalogue does not take is answered as soon as its
+// head is in, and the body sent after it costs the server no memory.
+TEST_F(CatalogueProgram, RequestsWithABodyAreRefusedBeforeTheBodyIsRead) {
+    CatalogueProcess server({"--listen", "127.0.0.1:0"});
+    ASSERT_TRUE(server.ready()) << server.wait().stderr_text;
+    struct Case {
+        const char* head;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"POST /index.php HTTP/1.0\r\nContent-Length: 2147483648\r\n\r\n", " 405 "},
+        {"GET /index.php HTTP/1.0\r\nContent-Length: 2147483648\r\n\r\n", " 413 "},
+        {"GET / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n", " 413 "},
+    };
+    const std::string megabyte(1 << 20, 'b');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.head);
+        const int fd = connect_loopback(server.port());
+        ASSERT_GE(fd, 0);
+        const timeval guard{2, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &guard, sizeof guard);
+        const std::string head = c.head;
+        ASSERT_EQ(::send(fd, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+        pollfd answer{fd, POLLIN, 0};
+        EXPECT_EQ(::poll(&answer, 1, 1000), 1) << "no answer within a second of the head";
+        char buffer[512] = {};
+        if (::poll(&answer, 1, 0) == 1 && ::recv(fd, buffer, sizeof buffer - 1, 0) > 0) {
+            EXPECT_NE(std::string(buffer).find(c.status), std::string::npos) << buffer;
+        }
+        // The announced body, as fast as the connection takes it: 128 MiB at most.
+        for (int i = 0; i < 128; ++i) {
+            if (::send(fd, megabyte.data(), megabyte.size(), MSG_NOSIGNAL) <= 0) break;
+        }
+        ::close(fd);
+    }
+    EXPECT_LT(peak_rss_kib(server.pid()), 64L * 1024) << "KiB";
+    // And it goes on serving.
+    EXPECT_EQ(raw_get(server.port(), "/index.php?c=SearchList&keyword=&page=1").status_line,
+              "HTTP/1.1 200 OK");
+}
 
 TEST_F(CatalogueProgram, ServesTheProductsOfAnotherDataFile) {
     const std::string path = data_file(
