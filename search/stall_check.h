@@ -3,9 +3,9 @@
 // Tells a live transfer from a stalled one: a transfer has stalled once fewer than
 // `min_bytes` have arrived in the last `window`, counting from its start. A slow
 // page that keeps coming is let through; a silent or dripping peer is not.
-//   window 15 s, min 1024: 20 pieces of 300 bytes a second apart -> never stalled
-//                          nothing for 15 s after the start     -> stalled
-//                          1000 bytes, then 15 s of silence     -> stalled
+//   window 15 s, min 1024: 300 bytes a second, for minutes    -> not stalled
+//                          nothing for 15 s after the start    -> stalled
+//                          1000 bytes, then 15 s of silence    -> stalled
 
 #include <chrono>
 #include <cstddef>

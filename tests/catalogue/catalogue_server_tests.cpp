@@ -368,6 +368,8 @@ TEST_F(CatalogueProgram, RequestsWithABodyAreRefusedBeforeTheBodyIsRead) {
         {"GET / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n", " 413 "},
     };
     const std::string megabyte(1 << 20, 'b');
+    const long peak_before = peak_rss_kib(server.pid());
+    ASSERT_GT(peak_before, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.head);
         const int fd = connect_loopback(server.port());
@@ -388,7 +390,9 @@ TEST_F(CatalogueProgram, RequestsWithABodyAreRefusedBeforeTheBodyIsRead) {
         }
         ::close(fd);
     }
-    EXPECT_LT(peak_rss_kib(server.pid()), 64L * 1024) << "KiB";
+    const long peak_after = peak_rss_kib(server.pid());
+    EXPECT_LT(peak_after - peak_before, 64L * 1024) << "KiB before " << peak_before << ", after "
+                                                    << peak_after;
     // And it goes on serving.
     EXPECT_EQ(raw_get(server.port(), "/index.php?c=SearchList&keyword=&page=1").status_line,
               "HTTP/1.1 200 OK");
