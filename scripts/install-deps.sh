@@ -10,6 +10,9 @@ packages=(
   # libraries the program links against
   qt6-base-dev qt6-qpa-plugins qt6-webengine-dev libgl-dev libxkbcommon-dev
   libcurl4-openssl-dev libboost-regex-dev
+  # the desktop's proxy settings for the fetch; the GNOME module reads GSettings
+  # (the desktop proxy tests use its keyfile back end and GNOME's schemas)
+  libproxy-dev libproxy1-plugin-gsettings gsettings-desktop-schemas
   # the HTTP layer of the sample catalogue
   libcpp-httplib-dev
   # a session manager of the desktop's kind for the session test (libSM, libICE)

@@ -7,6 +7,7 @@
 #include "search/page_address.h"
 #include "search/page_fetch.h"
 #include "search/read_chunk_size.h"
+#include "search/system_proxy.h"
 
 namespace pricelookup::search {
 namespace {
@@ -86,6 +87,7 @@ std::string http_read(std::string_view address, const FetchLimits& limits) {
     if (!headers) return {};
     detail::BodyReceiver body(easy.get(), limits.max_body_bytes, limits.quiet_after_length);
     configure(easy.get(), *parsed, limits, headers, body);
+    detail::use_system_proxy(easy.get(), parsed->scheme, parsed->url);
     // Whatever the outcome (complete, failed, timed out, capped), the bytes that
     // arrived are the result.
     curl_easy_perform(easy.get());
