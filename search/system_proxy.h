@@ -2,8 +2,8 @@
 
 // The proxy a fetch goes through, as the system's configuration says: the *_proxy
 // environment variables when they name one for the address (libcurl reads them itself,
-// no_proxy included), otherwise the desktop's settings (GNOME's or KDE's, a PAC file)
-// as libproxy reports them for that address.
+// no_proxy included), otherwise the desktop's settings (GNOME's or KDE's, a PAC file) as
+// libproxy reports them for that address, through whichever of its plugins are installed.
 
 #include <optional>
 #include <string>
