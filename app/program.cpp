@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/desktop_id.h"
+#include "app/desktop_look.h"
 #include "app/fatal_error_message.h"
 #include "app/program_end.h"
 #include "app/program_path.h"
@@ -34,6 +35,7 @@ std::int32_t run_program(const ProgramHooks& hooks) {
     static char* argv[] = {program_name.data(), nullptr};
     static int argc = 1;
     QApplication application(argc, argv);
+    apply_desktop_look(application);
     // The program ends by its own rules, not when its last window closes.
     QApplication::setQuitOnLastWindowClosed(false);
     QGuiApplication::setDesktopFileName(QString::fromLatin1(desktop_id.data(), static_cast<qsizetype>(desktop_id.size())));

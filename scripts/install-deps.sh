@@ -10,6 +10,13 @@ packages=(
   # libraries the program links against
   qt6-base-dev qt6-qpa-plugins qt6-webengine-dev libgl-dev libxkbcommon-dev
   libcurl4-openssl-dev libboost-regex-dev
+  # the desktop's proxy settings for the fetch; the GNOME module reads GSettings
+  # (the desktop proxy tests use its keyfile back end and GNOME's schemas)
+  libproxy-dev libproxy1-plugin-gsettings gsettings-desktop-schemas
+  # Qt's own texts in Simplified Chinese (qtbase_zh_CN), loaded whatever the locale
+  qt6-translations-l10n
+  # draws the built-in window icon from the scalable one at build time
+  librsvg2-bin
   # the HTTP layer of the sample catalogue
   libcpp-httplib-dev
   # a session manager of the desktop's kind for the session test (libSM, libICE)
@@ -21,6 +28,8 @@ packages=(
   # a real X server for window tests, its keyboard, a window manager for frame geometry,
   # and a CJK font so that Chinese texts render instead of empty boxes
   xvfb xauth openbox fonts-wqy-microhei xdotool
+  # the GTK platform theme and GNOME's font, for the test of the window under a GTK desktop
+  qt6-gtk-platformtheme fonts-cantarell
   # reads the clipboard from a second X client; the test clipboard keeper speaks X
   xclip libxcb1-dev
   # checks the desktop entry and the AppStream metainfo

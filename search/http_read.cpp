@@ -7,6 +7,7 @@
 #include "search/page_address.h"
 #include "search/page_fetch.h"
 #include "search/read_chunk_size.h"
+#include "search/system_proxy.h"
 #include "search/transfer_watch.h"
 
 namespace pricelookup::search {
@@ -89,6 +90,7 @@ std::string http_read(std::string_view address, const FetchLimits& limits) {
     configure(easy.get(), *parsed, limits, headers, body);
     detail::TransferWatch watch(limits);
     watch.attach(easy.get());
+    detail::use_system_proxy(easy.get(), parsed->scheme, parsed->url);
     // Whatever the outcome (complete, failed, timed out, capped), the bytes that
     // arrived are the result.
     curl_easy_perform(easy.get());

@@ -29,6 +29,14 @@ struct Rect {
 // The title bar's text.
 inline constexpr std::string_view window_title = "电器市场价格查询";
 
+// The font of the window and of every control without a font of its own, whatever font
+// the desktop's theme sets: the layout is in pixels and made for a 12-pixel font. Families
+// that cover Simplified Chinese come first; characters they lack fall back as usual.
+// HiDPI scaling still applies: on a screen scaled by 2 the font is 24 device pixels high.
+inline constexpr int window_font_pixel_size = 12;
+inline constexpr std::array<std::string_view, 4> window_font_families{
+    "Noto Sans CJK SC", "WenQuanYi Micro Hei", "WenQuanYi Zen Hei", "Droid Sans Fallback"};
+
 // Outer size of the window, frame, title bar and menu bar included.
 inline constexpr Size window_outer_size{756, 590};
 

@@ -183,6 +183,12 @@ UnansweredPort::~UnansweredPort() {
     ::close(m_listener);
 }
 
+std::uint16_t refusing_port() {
+    std::uint16_t port = 0;
+    ::close(open_loopback_listener(1, port));
+    return port;
+}
+
 std::string http_response(std::string_view status_line, const std::vector<std::string>& headers,
                           std::string_view body) {
     std::string response(status_line);

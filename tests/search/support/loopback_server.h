@@ -97,6 +97,10 @@ private:
     std::uint16_t m_port = 0;
 };
 
+// A port on 127.0.0.1 that was free a moment ago and where nothing listens, so that
+// connecting to it is refused.
+std::uint16_t refusing_port();
+
 // A plain HTTP response with the given header lines (each without CR LF) and body.
 std::string http_response(std::string_view status_line, const std::vector<std::string>& headers,
                           std::string_view body);
