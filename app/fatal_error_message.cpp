@@ -10,7 +10,8 @@ std::string fatal_error_message(std::int32_t code, std::string_view message) {
 }
 
 std::string allocation_failure_message(std::size_t bytes) {
-    return "分配 " + std::to_string(bytes) + " 字节内存失败!";
+    std::string text(allocation_failure_prefix);
+    return text.append(std::to_string(bytes)).append(allocation_failure_suffix);
 }
 
 }  // namespace pricelookup::app

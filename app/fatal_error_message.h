@@ -22,7 +22,10 @@ inline constexpr std::string_view control_window_missing = "指定窗口或窗�
 //   (7, "") → "运行时出错!\r\n\r\n错误代码：7\r\n\r\n"
 std::string fatal_error_message(std::int32_t code, std::string_view message);
 
-// "分配 N 字节内存失败!", the message for memory that could not be had.
+// "分配 N 字节内存失败!", the message for memory that could not be had; the two
+// texts around the number are given separately for whoever has to recognise it.
+inline constexpr std::string_view allocation_failure_prefix = "分配 ";
+inline constexpr std::string_view allocation_failure_suffix = " 字节内存失败!";
 std::string allocation_failure_message(std::size_t bytes);
 
 }  // namespace pricelookup::app

@@ -4,6 +4,7 @@
 
 #include "app/desktop_id.h"
 #include "app/desktop_look.h"
+#include "app/display_check.h"
 #include "app/fatal_error_message.h"
 #include "app/program_end.h"
 #include "app/program_path.h"
@@ -16,6 +17,7 @@
 #include "ui/drawn_page_source.h"
 #include "ui/event_table.h"
 #include "ui/event_wiring.h"
+#include "ui/gbk_codec.h"
 #include "ui/main_window.h"
 #include "ui/qt_controls.h"
 
@@ -34,7 +36,10 @@ std::int32_t run_program(const ProgramHooks& hooks) {
     static std::string program_name = path.file_name;
     static char* argv[] = {program_name.data(), nullptr};
     static int argc = 1;
+    // Without a display the toolkit cannot start: that ends the program here.
+    NoDisplayGuard no_display;
     QApplication application(argc, argv);
+    no_display.release();
     apply_desktop_look(application);
     // The program ends by its own rules, not when its last window closes.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -52,6 +57,10 @@ std::int32_t run_program(const ProgramHooks& hooks) {
     QPointer<ui::MainWindow> window;
     try {
         try {
+            if (hooks.before_main_window) hooks.before_main_window();
+            // Every text reaches the toolkit through the GBK converter: a system that
+            // cannot convert fails here, as a window that cannot be created.
+            ui::open_gbk_converters();
             window = new ui::MainWindow;
         } catch (const std::exception&) {
             shell.report_fatal_error(0, main_window_not_created);

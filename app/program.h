@@ -18,6 +18,9 @@ class QtShell;
 // Ways to watch and drive a running program from the outside; the program itself
 // passes none. The tests use them to act as a user would and to see how it ends.
 struct ProgramHooks {
+    // Right before the main window is created, with the application object made; an
+    // exception it throws is a main window that cannot be created.
+    std::function<void()> before_main_window;
     // After the created and size-changed events, right before the event loop.
     std::function<void(ui::MainWindow&, QtShell&)> before_event_loop;
     // Right after the exit clean-up routine has run.

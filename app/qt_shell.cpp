@@ -1,16 +1,14 @@
 #include "app/qt_shell.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
-#include "app/fatal_error_message.h"
 #include "app/program_end.h"
 #include "app/start_program.h"
-#include "ui/qt_text.h"
 
 namespace pricelookup::app {
 
-QtShell::QtShell(ProgramPath path) : m_path(std::move(path)) {}
+QtShell::QtShell(ProgramPath path, FatalErrorBox fatal_error_box)
+    : m_path(std::move(path)), m_fatal_error_box(std::move(fatal_error_box)) {}
 
 bool QtShell::start_program(const std::string& path) { return app::start_program(path); }
 
@@ -58,13 +56,13 @@ void QtShell::report_fatal_error(std::int32_t code, std::string_view message) {
     if (m_ended) throw ProgramEnd{m_exit_code};
     m_ended = true;
 
-    // The text keeps its CR LF line ends; the toolkit breaks lines at LF alone.
-    QString text = ui::to_qstring(fatal_error_message(code, message));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QMessageBox box(QMessageBox::Critical, ui::to_qstring(fatal_error_caption), text, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();  // the gate is raised: no handler runs meanwhile
+    // Nothing may leave the report but its end: a box that cannot be shown (no
+    // memory left, say) still ends the program with -1, with a line on standard error.
+    try {
+        m_fatal_error_box(code, message);  // the gate is raised: no handler runs meanwhile
+    } catch (...) {
+        write_fatal_error_line(code, message);
+    }
 
     m_exit_cleanup = nullptr;  // forgotten without running
     m_exit_code = exit_fatal;

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "app/event_gate.h"
+#include "app/fatal_error_box.h"
 #include "app/program_path.h"
 #include "app/shell.h"
 
@@ -15,7 +16,10 @@ namespace pricelookup::app {
 
 class QtShell final : public Shell {
 public:
-    explicit QtShell(ProgramPath path);
+    // Shows the run-time error box; the tests put one in its place that fails.
+    using FatalErrorBox = std::function<void(std::int32_t code, std::string_view message)>;
+
+    explicit QtShell(ProgramPath path, FatalErrorBox fatal_error_box = show_fatal_error_box);
 
     std::string program_directory() const override { return m_path.directory; }
     std::string program_file_name() const override { return m_path.file_name; }
@@ -44,6 +48,7 @@ private:
     void leave_event_loop();
 
     ProgramPath m_path;
+    FatalErrorBox m_fatal_error_box;
     EventGate m_gate;
     std::function<void()> m_exit_cleanup;
     QPointer<QWidget> m_window;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <new>
+#include <string>
 
 #include "app/failed_allocation.h"
 #include "app/fatal_error_message.h"
@@ -59,8 +60,13 @@ void EventDispatcher::raise(Event event) {
         } catch (const app::ProgramEnd&) {
             throw;
         } catch (const std::bad_alloc&) {
-            m_context.shell.report_fatal_error(
-                0, app::allocation_failure_message(app::last_failed_allocation_size()));
+            // Building the message needs memory too; without it the box goes without.
+            std::string message;
+            try {
+                message = app::allocation_failure_message(app::last_failed_allocation_size());
+            } catch (const std::bad_alloc&) {
+            }
+            m_context.shell.report_fatal_error(0, message);
         } catch (const std::exception& error) {
             // Nothing may leave a handler into the toolkit's signal code, which would
             // abort the process without a word: any other failure is a fatal error.

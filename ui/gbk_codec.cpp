@@ -120,4 +120,10 @@ std::string gbk_from_utf8(std::string_view utf8) {
     }
 }
 
+void open_gbk_converters() {
+    // Each conversion opens its direction's converter on first use, here on nothing.
+    utf8_from_gbk({});
+    gbk_from_utf8({});
+}
+
 }  // namespace pricelookup::ui

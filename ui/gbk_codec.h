@@ -19,4 +19,8 @@ std::string utf8_from_gbk(std::string_view gbk);
 //   "价格" → "\xBC\xDB\xB8\xF1";  "a😀b" → "a?b"
 std::string gbk_from_utf8(std::string_view utf8);
 
+// Opens the converters of both directions now, so that a system that cannot convert
+// GBK shows at start and not at the first text; throws std::runtime_error then.
+void open_gbk_converters();
+
 }  // namespace pricelookup::ui

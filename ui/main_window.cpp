@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "ui/keyword_box.h"
 #include "ui/period_timer.h"
 #include "ui/preview_pane.h"
 #include "ui/qt_text.h"
@@ -90,7 +91,7 @@ void MainWindow::build_controls() {
     m_hint_label->setPalette(hint_colours);
     m_hint_label->setAccessibleName(to_qstring(definition::hint_label_accessible_name));
 
-    m_keyword_box = new QLineEdit(client);
+    m_keyword_box = new KeywordBox(client);
     place(m_keyword_box, definition::keyword_box_rect);
     m_keyword_box->setFrame(true);
     m_keyword_box->setAccessibleName(to_qstring(definition::keyword_box_accessible_name));

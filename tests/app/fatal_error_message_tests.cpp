@@ -6,6 +6,7 @@ namespace pricelookup::app {
 namespace {
 
 struct Case {
+    const char* name;
     std::int32_t code;
     std::string_view message;
     std::string_view text;
@@ -20,11 +21,13 @@ TEST_P(FatalErrorMessage, IsBuiltFromCodeAndMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FatalErrorMessage,
     ::testing::Values(
-        Case{0, main_window_not_created, "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n"},
-        Case{7, "", "运行时出错!\r\n\r\n错误代码：7\r\n\r\n"},
-        Case{7, "坏了", "运行时出错!\r\n\r\n错误代码：7\r\n\r\n错误信息：坏了\r\n"},
-        Case{-3, "x", "运行时出错!\r\n\r\n错误代码：-3\r\n\r\n错误信息：x\r\n"},
-        Case{0, "", "运行时出错!\r\n\r\n"}));
+        Case{"message_without_code", 0, main_window_not_created,
+             "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n"},
+        Case{"code_without_message", 7, "", "运行时出错!\r\n\r\n错误代码：7\r\n\r\n"},
+        Case{"code_and_message", 7, "坏了", "运行时出错!\r\n\r\n错误代码：7\r\n\r\n错误信息：坏了\r\n"},
+        Case{"negative_code", -3, "x", "运行时出错!\r\n\r\n错误代码：-3\r\n\r\n错误信息：x\r\n"},
+        Case{"neither", 0, "", "运行时出错!\r\n\r\n"}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(AllocationFailureMessage, NamesTheBytesAskedFor) {
     EXPECT_EQ(allocation_failure_message(4096), "分配 4096 字节内存失败!");

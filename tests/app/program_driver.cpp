@@ -7,6 +7,8 @@
 // close box), escape (Esc in the focused control), refresh (the first instance chooses "刷新", the
 // instance it starts closes), refresh-steps (the same, but the instance it starts runs the steps),
 // refresh-gone (the program file is deleted first), fatal (a run-time error with code 7),
+// start-fails (creating the main window throws; the error box is answered), start-box (the
+// error box of a failed start is answered, should there be one),
 // screenshot (PRICELOOKUP_DRIVER_SHOT gets a picture of the window in its frame, then close), steps
 // (the steps of PRICELOOKUP_DRIVER_STEPS, one after another; see run_steps).
 // PRICELOOKUP_DRIVER_CATALOGUE, when set, is the catalogue host searched.
@@ -28,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -86,11 +89,19 @@ void answer_next_message_box() {
         QTimer::singleShot(20, answer_next_message_box);
         return;
     }
-    std::string text = ui::to_gbk(box->text());
+    // GBK as the program's texts are; where the system cannot convert GBK, UTF-8 marked so.
+    auto gbk_or_utf8 = [](const QString& shown) {
+        try {
+            return ui::to_gbk(shown);
+        } catch (const std::exception&) {
+            return "utf8:" + shown.toStdString();
+        }
+    };
+    std::string text = gbk_or_utf8(box->text());
     for (char& c : text) {
         if (c == '\n') c = '|';
     }
-    report("box caption=" + ui::to_gbk(box->windowTitle()) +
+    report("box caption=" + gbk_or_utf8(box->windowTitle()) +
            " critical=" + std::to_string(box->icon() == QMessageBox::Critical) + " text=" + text);
     box->button(QMessageBox::Ok)->click();
 }
@@ -246,6 +257,12 @@ void act(ui::MainWindow& window, app::QtShell& shell, const std::string& action)
 
 int main() {
     app::ProgramHooks hooks;
+    hooks.before_main_window = [] {
+        const std::string action = environment("PRICELOOKUP_DRIVER_ACTION");
+        if (action != "start-fails" && action != "start-box") return;
+        QTimer::singleShot(0, answer_next_message_box);
+        if (action == "start-fails") throw std::runtime_error("the main window cannot be created");
+    };
     if (!environment("PRICELOOKUP_DRIVER_CATALOGUE").empty()) {
         hooks.catalogue_host = environment("PRICELOOKUP_DRIVER_CATALOGUE");
     }

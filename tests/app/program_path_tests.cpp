@@ -9,6 +9,7 @@ namespace pricelookup::app {
 namespace {
 
 struct SplitCase {
+    const char* name;
     const char* full_path;
     const char* directory;
     const char* file_name;
@@ -27,12 +28,14 @@ TEST_P(SplitProgramPath, SplitsAtTheLastSeparator) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, SplitProgramPath,
-    ::testing::Values(SplitCase{"/usr/bin/pricelookup", "/usr/bin", "pricelookup"},
-                      SplitCase{"/opt/价格 查询/bin/price lookup", "/opt/价格 查询/bin", "price lookup"},
-                      SplitCase{"/pricelookup", "", "pricelookup"},
-                      SplitCase{"pricelookup", "", "pricelookup"},
-                      SplitCase{"/opt/app.d/pricelookup.bin", "/opt/app.d", "pricelookup.bin"},
-                      SplitCase{"/opt/app/", "/opt/app", ""}));
+    ::testing::Values(
+        SplitCase{"usual", "/usr/bin/pricelookup", "/usr/bin", "pricelookup"},
+        SplitCase{"spaces_and_chinese", "/opt/价格 查询/bin/price lookup", "/opt/价格 查询/bin", "price lookup"},
+        SplitCase{"in_the_root", "/pricelookup", "", "pricelookup"},
+        SplitCase{"no_separator", "pricelookup", "", "pricelookup"},
+        SplitCase{"dots_in_names", "/opt/app.d/pricelookup.bin", "/opt/app.d", "pricelookup.bin"},
+        SplitCase{"trailing_separator", "/opt/app/", "/opt/app", ""}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(JoinProgramPath, PutsOneSeparatorBetweenTheParts) {
     EXPECT_EQ(join_program_path("/opt/app", "pricelookup"), "/opt/app/pricelookup");

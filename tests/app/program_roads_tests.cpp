@@ -2,6 +2,7 @@
 // status as the operating system sees it. The program is the driver build of it
 // (program_driver.cpp), which acts as the user and reports what happened.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -52,6 +54,12 @@ std::string field(const std::string& line, const std::string& key) {
     return line.substr(start, line.find(' ', start) - start);
 }
 
+// Environment variables for the program: a value replaces, none removes.
+using Settings = std::map<std::string, std::optional<std::string>>;
+
+// UTF-8 bytes from a u8 literal; the narrow literals here are GBK.
+std::string utf8(std::u8string_view text) { return {text.begin(), text.end()}; }
+
 class ProgramRoads : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -73,20 +81,35 @@ protected:
         return program;
     }
 
-    // Starts `argv` with the driver's settings added to this environment.
-    pid_t start(std::vector<std::string> argv, const std::map<std::string, std::string>& settings) {
+    // Starts `argv` with the driver's settings in this environment: each replaces a
+    // variable of the same name, and one without a value removes it. Standard error
+    // goes to `error_file` when one is given.
+    pid_t start(std::vector<std::string> argv, const Settings& settings, const fs::path& error_file = {}) {
         std::vector<std::string> env_strings;
-        for (char** e = environ; *e != nullptr; ++e) env_strings.emplace_back(*e);
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry(*e);
+            if (!settings.contains(entry.substr(0, entry.find('=')))) env_strings.push_back(entry);
+        }
         env_strings.push_back("PRICELOOKUP_DRIVER_REPORT=" + report().string());
-        for (const auto& [name, value] : settings) env_strings.push_back(name + "=" + value);
+        for (const auto& [name, value] : settings) {
+            if (value) env_strings.push_back(name + "=" + *value);
+        }
         std::vector<char*> envp;
         for (auto& s : env_strings) envp.push_back(s.data());
         envp.push_back(nullptr);
         std::vector<char*> args;
         for (auto& a : argv) args.push_back(a.data());
         args.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (!error_file.empty()) {
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, error_file.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        }
         pid_t pid = 0;
-        return posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), envp.data()) == 0 ? pid : -1;
+        const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        return spawned == 0 ? pid : -1;
     }
 
     // Waits for `pid` and gives its exit status, or -1000 when it had to be killed
@@ -106,8 +129,8 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -3000 - WTERMSIG(status);
     }
 
-    int run(std::vector<std::string> argv, const std::map<std::string, std::string>& settings) {
-        return wait_for_exit(start(std::move(argv), settings));
+    int run(std::vector<std::string> argv, const Settings& settings, const fs::path& error_file = {}) {
+        return wait_for_exit(start(std::move(argv), settings, error_file));
     }
 
     int run_driver(const std::string& action, const fs::path& program = PROGRAM_DRIVER) {
@@ -207,6 +230,71 @@ TEST_F(ProgramRoads, AFatalErrorShowsTheErrorBoxAndEndsWithMinusOneWithoutTheCle
     ASSERT_EQ(lines.size(), 3U);
     EXPECT_EQ(lines[1], "box caption=错误 critical=1 text=运行时出错!||错误代码：7||错误信息：测试错误|");
     EXPECT_EQ(lines[2], "exit -1") << "no clean-up line before it";
+}
+
+TEST_F(ProgramRoads, AMainWindowThatCannotBeCreatedShowsTheErrorBoxAndEndsWithMinusOne) {
+    EXPECT_EQ(run_driver("start-fails"), 255) << "-1 as an 8-bit exit status";
+    const auto lines = read_lines(report());
+    ASSERT_EQ(lines.size(), 2U) << "no start, no clean-up";
+    EXPECT_EQ(lines[0], "box caption=错误 critical=1 text=运行时出错!||错误信息：载入启动窗口失败|");
+    EXPECT_EQ(lines[1], "exit -1");
+}
+
+// A system whose iconv cannot convert GBK: the converter fails before the window is
+// made, and the error box still shows its texts (the driver reads them as UTF-8, as
+// it cannot convert either).
+TEST_F(ProgramRoads, ASystemThatCannotConvertGbkGetsTheErrorBoxAndMinusOne) {
+    EXPECT_EQ(run({PROGRAM_DRIVER}, {{"PRICELOOKUP_DRIVER_ACTION", "start-box"},
+                                     {"LD_PRELOAD", NO_GBK_ICONV},
+                                     // A sanitized build wants its run-time loaded first.
+                                     {"ASAN_OPTIONS", "verify_asan_link_order=0"}}),
+              255);
+    const auto lines = read_lines(report());
+    ASSERT_EQ(lines.size(), 2U);
+    EXPECT_EQ(lines[0], "box caption=utf8:" + utf8(u8"错误") + " critical=1 text=utf8:" +
+                            utf8(u8"运行时出错!||错误信息：载入启动窗口失败|"));
+    EXPECT_EQ(lines[1], "exit -1");
+}
+
+// Without a display the program cannot show its window, nor a box: it says why on
+// standard error, in one line, and ends with -1 (not the toolkit's abort).
+TEST_F(ProgramRoads, WithoutAReachableDisplayItEndsWithMinusOneAndOneLineOnStandardError) {
+    struct Case {
+        const char* name;
+        Settings settings;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"no DISPLAY", {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}},
+         utf8(u8"无法创建主窗口：没有可用的图形显示（未设置 DISPLAY）")},
+        {"a display where no server listens", {{"DISPLAY", ":59999"}},
+         utf8(u8"无法创建主窗口：无法连接到图形显示“:59999”")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(report());
+        const fs::path errors = report().parent_path() / "stderr.txt";
+        // The toolkit's platform left to its choice: X11, as on a desktop without Wayland.
+        Settings settings = {{"QT_QPA_PLATFORM", std::nullopt}, {"XDG_SESSION_TYPE", std::nullopt}};
+        settings.insert(c.settings.begin(), c.settings.end());
+        settings["PRICELOOKUP_DRIVER_ACTION"] = "start-box";
+        EXPECT_EQ(run({PROGRAM_DRIVER}, settings, errors), 255);
+        EXPECT_TRUE(read_lines(report()).empty()) << "neither a window nor a box";
+        const auto error_lines = read_lines(errors);
+        ASSERT_EQ(error_lines.size(), 1U) << "one line, the toolkit's own held back";
+        EXPECT_EQ(error_lines[0], "program_driver: " + c.line);
+    }
+}
+
+TEST_F(ProgramRoads, AnotherPlatformThanX11StillStartsWithoutADisplay) {
+    EXPECT_EQ(run({PROGRAM_DRIVER}, {{"PRICELOOKUP_DRIVER_ACTION", "close"},
+                                     {"DISPLAY", std::nullopt},
+                                     {"QT_QPA_PLATFORM", "offscreen"}}),
+              0);
+    const auto lines = read_lines(report());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(count_starting_with(lines, "started "), 1U);
+    EXPECT_EQ(lines.back(), "exit 0");
 }
 
 // The desktop's session manager saving the session (a checkpoint) leaves the program

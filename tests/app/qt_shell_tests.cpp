@@ -6,8 +6,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <new>
 #include <vector>
 
+#include "app/fatal_error_box.h"
+#include "app/fatal_error_message.h"
 #include "app/program_end.h"
 #include "ui/qt_text.h"
 
@@ -61,6 +64,61 @@ TEST_F(QtShellTest, AFatalErrorShowsItsBoxForgetsTheCleanUpAndEndsWithMinusOne) 
     EXPECT_THROW(shell.end_program(0), ProgramEnd);
     EXPECT_EQ(shell.exit_code(), -1);
     EXPECT_EQ(log.events, std::vector<std::string>{"box 错误: 运行时出错!\n\n错误信息：载入启动窗口失败\n"});
+}
+
+// A box that cannot be shown (memory ran out, say) still ends the program with -1,
+// and standard error says what the box would have said.
+TEST(QtShellFatalErrorBox, ABoxThatCannotBeShownEndsWithMinusOneAndALineOnStandardError) {
+    struct Case {
+        std::int32_t code;
+        std::string message;
+        std::u8string_view line;
+    };
+    const Case cases[] = {
+        {7, "bad", u8"运行时出错! 错误代码：7 错误信息：bad\n"},
+        {0, std::string(main_window_not_created), u8"运行时出错! 错误信息：载入启动窗口失败\n"},
+        {0, allocation_failure_message(4096), u8"运行时出错! 错误信息：分配 4096 字节内存失败!\n"},
+        {-2, "坏了", u8"运行时出错! 错误代码：-2\n"},
+    };
+    for (const Case& c : cases) {
+        bool cleaned_up = false;
+        QtShell shell(ProgramPath{"/opt/app", "pricelookup"},
+                      [](std::int32_t, std::string_view) { throw std::bad_alloc(); });
+        shell.register_exit_cleanup([&cleaned_up] { cleaned_up = true; });
+        ::testing::internal::CaptureStderr();
+        EXPECT_THROW(shell.report_fatal_error(c.code, c.message), ProgramEnd) << "nothing else leaves it";
+        const std::string line = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(line, std::string(c.line.begin(), c.line.end())) << c.code;
+        EXPECT_EQ(shell.exit_code(), -1);
+        EXPECT_TRUE(shell.gate().is_raised());
+        EXPECT_THROW(shell.end_program(0), ProgramEnd);
+        EXPECT_FALSE(cleaned_up) << "the clean-up is forgotten, not run";
+    }
+}
+
+// The box's text needs no GBK converter for the program's own messages, yet reads
+// exactly as the message built from the GBK texts does.
+TEST(FatalErrorBoxText, ReadsAsTheGbkMessageWithLineFeeds) {
+    struct Case {
+        std::int32_t code;
+        std::string message;
+    };
+    const Case cases[] = {
+        {0, std::string(main_window_not_created)},
+        {0, std::string(window_definition_unreadable)},
+        {0, std::string(control_window_missing)},
+        {0, allocation_failure_message(123456)},
+        {7, "测试错误"},
+        {-3, "plain ascii"},
+        {0, "两行\r\n文字"},
+        {12, ""},
+        {0, ""},
+    };
+    for (const Case& c : cases) {
+        QString expected = ui::to_qstring(fatal_error_message(c.code, c.message));
+        expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        EXPECT_EQ(fatal_error_box_text(c.code, c.message), expected) << c.code << " " << c.message;
+    }
 }
 
 TEST_F(QtShellTest, DestroyingTheWindowEndsTheEventLoopThenTheCleanUpRuns) {

@@ -120,9 +120,26 @@ TEST_P(HttpReadContentLength, WholeBodyArrivesWhateverTheAnnouncedLength) {
     EXPECT_EQ(http_read(server.url()), body);
 }
 
+// The announced length as a test name: "absent", "500", "minus_5", "space_plus_20",
+// and "40_digits" for a very long one.
+std::string content_length_name(const testing::TestParamInfo<std::optional<std::string>>& info) {
+    if (!info.param) return "absent";
+    const std::string& value = *info.param;
+    if (value.size() > 12) return std::to_string(value.size()) + "_digits";
+    std::string name;
+    for (const char c : value) {
+        if (c == '-') name += "minus_";
+        else if (c == '+') name += "plus_";
+        else if (c == ' ') name += "space_";
+        else name += c;
+    }
+    return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Values, HttpReadContentLength,
                          testing::Values(std::nullopt, "0", "500", "102400", "250000000",
-                                         "-5", " +20", "abc", std::string(40, '7')));
+                                         "-5", " +20", "abc", std::string(40, '7')),
+                         content_length_name);
 
 // Where the body ends. A response that keeps its connection ends at its announced
 // length, at once, even when the server sends more or holds the connection open; any

@@ -6,6 +6,7 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "search/listing_parser.h"
@@ -335,6 +336,8 @@ TEST_F(SearchHandlers, PagingCommandsMoveThePageNumberTheItemAndStatusAsTheirTab
                              stored_before ? stored : "", 1});
             cases.push_back({Command::previous, 5, stored_before, hidden, 4, "第4页", hidden,
                              address(kw, "4"), 0});
+            cases.push_back({Command::previous, 2, stored_before, hidden, 1, "第1页", hidden,
+                             address(kw, "1"), 0});
             cases.push_back({Command::previous, -1, stored_before, hidden, -2, "第-2页", hidden,
                              address(kw, "-2"), 0});
             for (const std::int32_t page : {0, 1, 5, -1}) {
@@ -343,10 +346,20 @@ TEST_F(SearchHandlers, PagingCommandsMoveThePageNumberTheItemAndStatusAsTheirTab
             }
         }
     }
+    // Status parts 0 and 1 as written before the fetch, in order.
+    using Writes = std::vector<std::pair<std::int32_t, std::string>>;
     for (const Case& c : cases) {
         FakeControls window;
         SearchState search;
         FakePageSource source;
+        // Every page has entries, so that what the load wrote is there at the end.
+        if (!c.loaded.empty()) source.pages[c.loaded] = page_of(2, "loaded");
+        Writes writes_before_fetch;
+        std::size_t rows_at_fetch = 99;
+        source.while_fetching = [&] {
+            for (const auto& write : window.part_writes) writes_before_fetch.emplace_back(write.part, write.text);
+            rows_at_fetch = window.rows.size();
+        };
         window.keyword = kw;
         window.append_row("old row");
         window.item_hidden[static_cast<std::size_t>(ui::MenuItem::previous_page)] = c.hidden_before;
@@ -368,7 +381,17 @@ TEST_F(SearchHandlers, PagingCommandsMoveThePageNumberTheItemAndStatusAsTheirTab
                                  " page " + std::to_string(c.page) + " stored " +
                                  std::to_string(c.stored) + " hidden " +
                                  std::to_string(c.hidden_before);
-        EXPECT_TRUE(window.rows.empty()) << what << ": the list is cleared";
+        EXPECT_EQ(rows_at_fetch, 0U) << what << ": the list is cleared before the load";
+        const std::vector<FakeControls::Row> loaded_rows =
+            c.loaded.empty() ? std::vector<FakeControls::Row>{}
+                             : std::vector<FakeControls::Row>{row_of("loaded", 1), row_of("loaded", 2)};
+        EXPECT_EQ(window.rows, loaded_rows) << what << ": the page loaded, and nothing else";
+        const Writes expected_writes = c.command == Command::first
+                                           ? Writes{{0, std::string(searching)}, {1, "第1页"}}
+                                       : c.status1.empty() ? Writes{}
+                                                           : Writes{{1, c.status1}};
+        EXPECT_EQ(writes_before_fetch, expected_writes)
+            << what << ": only the search command writes the progress text; the page text comes first";
         EXPECT_EQ(search.page_number, c.page_after) << what;
         EXPECT_EQ(window.status_parts[1],
                   c.status1.empty() ? FakeControls().status_parts[1] : c.status1)
@@ -387,10 +410,8 @@ TEST_F(SearchHandlers, PagingCommandsMoveThePageNumberTheItemAndStatusAsTheirTab
                                                         : c.stored ? std::optional(stored)
                                                                    : std::nullopt;
         EXPECT_EQ(search.first_page_address, stored_after) << what << ": only a search stores";
-        if (c.command != Command::first) {
-            EXPECT_EQ(window.status_parts[0], nothing_found)
-                << what << ": paging writes no progress text";
-        }
+        EXPECT_EQ(window.status_parts[0], c.loaded.empty() ? std::string(nothing_found) : count_message(2))
+            << what;
     }
 }
 
@@ -469,6 +490,18 @@ TEST_F(SearchHandlers, FirstPageHidesThePreviousItemAfterTheLoadAndNextPageShows
 }
 
 // --- auto-search -----------------------------------------------------------------
+
+TEST_F(SearchHandlers, FurtherKeystrokesLeaveTheRunningCountdownAlone) {
+    const auto timer = static_cast<std::size_t>(ui::Timer::auto_search);
+    for (int keystroke = 0; keystroke < 3; ++keystroke) keyword_change_handler(controls);
+    EXPECT_EQ(controls.timer_starts[timer], 1) << "one countdown, from the first change";
+    EXPECT_TRUE(controls.timer_running[timer]);
+    auto_search_tick(context());
+    EXPECT_FALSE(controls.timer_running[timer]);
+    keyword_change_handler(controls);
+    keyword_change_handler(controls);
+    EXPECT_EQ(controls.timer_starts[timer], 2) << "the first change after the tick starts the next one";
+}
 
 TEST_F(SearchHandlers, KeywordChangeArmsTheTimerAndTheTickSearchesThenStopsIt) {
     keyword_change_handler(controls);

@@ -1,6 +1,11 @@
 #include "ui/main_window.h"
 
+#include <xcb/xcb.h>
+
 #include <QAction>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMessageBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +16,10 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QWebEngineView>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
 
 #include "tests/ui/window_fixture.h"
 #include "ui/period_timer.h"
@@ -48,6 +57,57 @@ TEST_F(MainWindowTest, HasTheDefinedOuterSizeCentredOnTheScreenAndCannotBeResize
     EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
     EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
+}
+
+// The area of the desktop that panels leave free, as a window manager publishes it
+// for the panels' struts (_NET_WORKAREA on the root window); the toolkit gives it as
+// the screen's available geometry. Removed again at the end.
+class WorkArea {
+public:
+    explicit WorkArea(const QRect& area) {
+        const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        m_connection = x11 != nullptr ? x11->connection() : nullptr;
+        if (m_connection == nullptr) return;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        const char name[] = "_NET_WORKAREA";
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, sizeof name - 1, name), nullptr);
+        m_atom = reply->atom;
+        std::free(reply);
+        const std::uint32_t values[] = {static_cast<std::uint32_t>(area.x()), static_cast<std::uint32_t>(area.y()),
+                                        static_cast<std::uint32_t>(area.width()),
+                                        static_cast<std::uint32_t>(area.height())};
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_root, m_atom, XCB_ATOM_CARDINAL, 32, 4, values);
+        xcb_flush(m_connection);
+    }
+    ~WorkArea() {
+        if (m_connection == nullptr) return;
+        xcb_delete_property(m_connection, m_root, m_atom);
+        xcb_flush(m_connection);
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (!QTest::qWaitFor([screen] { return screen->availableGeometry() == screen->geometry(); })) {
+            ADD_FAILURE() << "the work area stayed";
+        }
+    }
+    WorkArea(const WorkArea&) = delete;
+    WorkArea& operator=(const WorkArea&) = delete;
+
+private:
+    xcb_connection_t* m_connection = nullptr;
+    xcb_window_t m_root = 0;
+    xcb_atom_t m_atom = 0;
+};
+
+TEST_F(MainWindowTest, IsCentredOnTheWholeScreenNotOnTheAreaPanelsLeaveFree) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect whole = screen->geometry();
+    // Panels on the left, at the top and at the bottom.
+    const WorkArea panels(QRect(200, 100, whole.width() - 200, whole.height() - 160));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->availableGeometry() != whole; }))
+        << "the toolkit did not take up the work area";
+    window->place_on_screen();
+    EXPECT_EQ(window->frameGeometry().topLeft(),
+              QPoint((whole.width() - 756) / 2, (whole.height() - 590) / 2));
 }
 
 TEST_F(MainWindowTest, PlacesEveryControlWhereTheDefinitionSays) {
@@ -236,10 +296,80 @@ TEST_F(MainWindowTest, EscapeAsksToCloseFromTheKeywordBoxAndTheList) {
     EXPECT_EQ(close_requests.count(), 1);
     QTest::keyClick(window->result_list(), Qt::Key_Escape);
     EXPECT_EQ(close_requests.count(), 2);
-    QTest::keyClick(window->keyword_box(), Qt::Key_Escape, Qt::ControlModifier);
-    QTest::keyClick(window->keyword_box(), Qt::Key_Escape, Qt::ShiftModifier);
-    EXPECT_EQ(close_requests.count(), 2) << "Esc with a modifier is not the close key";
+    struct Held {
+        const char* name;
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (const Held held : {Held{"Ctrl", Qt::ControlModifier}, Held{"Shift", Qt::ShiftModifier},
+                            Held{"Alt", Qt::AltModifier},
+                            Held{"Ctrl+Alt", Qt::ControlModifier | Qt::AltModifier}}) {
+        for (QWidget* control : {static_cast<QWidget*>(window->keyword_box()),
+                                 static_cast<QWidget*>(window->result_list())}) {
+            QTest::keyClick(control, Qt::Key_Escape, held.modifiers);
+            EXPECT_EQ(close_requests.count(), 2)
+                << "Esc with " << held.name << " held is not the close key ("
+                << control->metaObject()->className() << ")";
+        }
+    }
     EXPECT_TRUE(window->isVisible()) << "the handler ends the program; the window does not close itself";
+}
+
+// The pixels of the keyword box drawn in a selection colour (of an active or of an
+// inactive window), as the screen would show them.
+int selection_pixels(QLineEdit* box, const std::array<QColor, 2>& highlights) {
+    const QImage image = box->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            count += pixel == highlights[0] || pixel == highlights[1];
+        }
+    }
+    return count;
+}
+
+TEST_F(MainWindowTest, TheKeywordBoxHidesItsSelectionWhileItDoesNotHaveTheFocus) {
+    QLineEdit* box = window->keyword_box();
+    box->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([box] { return box->hasFocus(); }));
+    box->setText(QStringLiteral("selected keyword"));
+    box->selectAll();
+    const std::array<QColor, 2> highlights{box->palette().color(QPalette::Active, QPalette::Highlight),
+                                           box->palette().color(QPalette::Inactive, QPalette::Highlight)};
+    const int shown = selection_pixels(box, highlights);
+    ASSERT_GT(shown, 200) << "the selection shows while the box has the focus";
+
+    QMessageBox message(QMessageBox::Question, QStringLiteral("box"), QStringLiteral("text"), QMessageBox::Ok);
+    struct Away {
+        const char* name;
+        std::function<void()> go;
+        std::function<void()> come_back;
+    };
+    const Away aways[] = {
+        {"a menu of the menu bar open",
+         [this] { page_menu(*window)->popup(window->mapToGlobal(QPoint(20, 20))); },
+         [this] { page_menu(*window)->close(); }},
+        {"a message box up",
+         [&message] {
+             message.show();
+             message.activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&message));
+         },
+         [this, &message] {
+             message.hide();
+             window->activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+         }},
+    };
+    for (const Away& away : aways) {
+        away.go();
+        QTest::qWait(100);
+        EXPECT_EQ(selection_pixels(box, highlights), 0) << away.name;
+        EXPECT_EQ(box->selectedText(), QStringLiteral("selected keyword")) << away.name << ": kept";
+        away.come_back();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return selection_pixels(box, highlights) == shown; }))
+            << away.name << ": shown again with the focus back";
+    }
 }
 
 TEST_F(MainWindowTest, EnterInTheKeywordBoxClicksNothingAndKeepsTheFocus) {
@@ -297,6 +427,24 @@ TEST_F(ResultListClicks, AClickBelowTheRowsRaisesTheEventWithNoRowSelected) {
     QObject::connect(list, &ResultList::rows_area_clicked, [&] { selected_when_raised = selected(); });
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(30, list->viewport()->height() - 5));
     EXPECT_EQ(selected_when_raised, -1);
+}
+
+TEST_F(ResultListClicks, APressOnARowReleasedOutsideTheListIsNoClick) {
+    QSignalSpy clicks(list, &ResultList::rows_area_clicked);
+    const QRect rows = list->viewport()->rect();
+    const std::pair<const char*, QPoint> releases[] = {
+        {"right of the list", QPoint(rows.right() + 40, centre_of_row(1).y())},
+        {"above the list, on the keyword box", QPoint(400, -30)},
+        {"below the list, on the preview pane", QPoint(100, rows.bottom() + 60)},
+    };
+    for (const auto& [where, point] : releases) {
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, centre_of_row(1));
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, point);
+        EXPECT_EQ(clicks.count(), 0) << "released " << where;
+    }
+    // The cancelled press leaves nothing behind: the next real click counts once.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre_of_row(0));
+    EXPECT_EQ(clicks.count(), 1);
 }
 
 TEST_F(ResultListClicks, RightClicksKeyboardSelectionAndHeaderClicksRaiseNothing) {
