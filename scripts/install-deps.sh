@@ -25,8 +25,10 @@ packages=(
   xclip libxcb1-dev
   # checks the desktop entry and the AppStream metainfo
   desktop-file-utils appstream
-  # the Debian package: cpack's DEB generator uses dpkg-shlibdeps, the check dpkg-deb
-  dpkg-dev
+  # the Debian packages: cpack's DEB generator uses dpkg-shlibdeps, the checks dpkg-deb
+  # and lintian; rsvg-convert draws the raster icons; systemd-analyze verifies the
+  # catalogue's unit
+  dpkg-dev lintian librsvg2-bin systemd
 )
 
 missing=()
