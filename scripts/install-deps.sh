@@ -30,12 +30,16 @@ packages=(
   xvfb xauth openbox fonts-wqy-microhei xdotool
   # the GTK platform theme and GNOME's font, for the test of the window under a GTK desktop
   qt6-gtk-platformtheme fonts-cantarell
+  # reads a window's properties (WM_CLASS) as a desktop does
+  x11-utils
   # reads the clipboard from a second X client; the test clipboard keeper speaks X
   xclip libxcb1-dev
   # checks the desktop entry and the AppStream metainfo
   desktop-file-utils appstream
-  # the Debian package: cpack's DEB generator uses dpkg-shlibdeps, the check dpkg-deb
-  dpkg-dev
+  # the Debian packages: cpack's DEB generator uses dpkg-shlibdeps, the checks dpkg-deb
+  # and lintian; rsvg-convert draws the raster icons; systemd-analyze verifies the
+  # catalogue's unit
+  dpkg-dev lintian librsvg2-bin systemd
 )
 
 missing=()

@@ -1,53 +1,111 @@
 #!/usr/bin/env bash
-# Makes the Debian package of a build and checks it with dpkg-deb: the programs and
-# the desktop files are in it, the test driver is not, and Depends names the package
-# of every shared library each program links against directly.
-#   check-package.sh BUILD_DIR WORK_DIR DESKTOP_ID PROGRAM...
-# Exits 77 (skipped) when cpack, dpkg-deb or dpkg-shlibdeps is missing.
+# Checks the Debian packages that make-packages.sh made, with dpkg-deb: each holds its
+# program, its files and its documents and nothing of the other's or of the tests;
+# the program's package declares the font, translation, catalogue and platform
+# packages; the catalogue's carries an enabled service and its maintainer scripts;
+# and Depends names the package of every shared library each program links against.
+#   check-package.sh PACKAGE_DIR DESKTOP_ID CATALOGUE_HOST ICON_SIZE...
+# Exits 77 (skipped) when dpkg-deb or readelf is missing.
 set -euo pipefail
-build=$1 work=$2 id=$3
+packages=$1 id=$2 catalogue_host=$3
 shift 3
-programs=("$@")
+icon_sizes=("$@")
 
-for tool in cpack dpkg-deb dpkg-shlibdeps readelf; do
+for tool in dpkg-deb readelf; do
   if ! command -v "$tool" > /dev/null; then echo "skipped: $tool is not installed"; exit 77; fi
 done
 
-rm -rf "$work"
-mkdir -p "$work"
-trap 'rm -rf "$work"' EXIT
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" > "$work/cpack.log" 2>&1 ||
-  { cat "$work/cpack.log"; echo "FAIL: cpack did not make the package"; exit 1; }
-deb=$(find "$work" -maxdepth 1 -name '*.deb' | sed -n 1p)
-[ -n "$deb" ] || { cat "$work/cpack.log"; echo "FAIL: no .deb made"; exit 1; }
-
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+has_field() {  # has_field DEB FIELD ENTRY: the comma-separated FIELD lists ENTRY
+  tr ',' '\n' <<< "$(dpkg-deb -f "$1" "$2")" | sed 's/^ *//; s/ *$//' | grep -qxF "$3"
+}
 
-contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
-expected=(
+program_deb=$(find "$packages" -maxdepth 1 -name 'pricelookup_*.deb' | sed -n 1p)
+catalogue_deb=$(find "$packages" -maxdepth 1 -name 'pricelookup-catalogue_*.deb' | sed -n 1p)
+[ -n "$program_deb" ] && [ -n "$catalogue_deb" ] ||
+  { ls "$packages"; echo "FAIL: the two packages are not in $packages"; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+check_contents() {  # check_contents DEB EXPECTED... -- UNWANTED...
+  local deb=$1 contents file
+  shift
+  contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do
+    grep -qxF "$1" <<< "$contents" || fail "$1 is not in $(basename "$deb")"
+    shift
+  done
+  shift
+  for file in "$@"; do
+    if grep -q "$file" <<< "$contents"; then fail "$file is in $(basename "$deb")"; fi
+  done
+}
+
+program_files=(
+  ./usr/bin/pricelookup
   "./usr/share/applications/$id.desktop"
   "./usr/share/icons/hicolor/scalable/apps/$id.svg"
   "./usr/share/metainfo/$id.metainfo.xml"
+  ./usr/share/man/man1/pricelookup.1.gz
+  ./usr/share/doc/pricelookup/copyright
+  ./usr/share/doc/pricelookup/changelog.gz
 )
-for program in "${programs[@]}"; do expected+=("./usr/bin/$program"); done
-for file in "${expected[@]}"; do
-  grep -qxF "$file" <<< "$contents" || fail "$file is not in the package"
+for size in "${icon_sizes[@]}"; do
+  program_files+=("./usr/share/icons/hicolor/${size}x${size}/apps/$id.png")
 done
-if grep -q 'program_driver' <<< "$contents"; then fail "the test driver is in the package"; fi
+check_contents "$program_deb" "${program_files[@]}" -- program_driver pricelookup-catalogue systemd
+check_contents "$catalogue_deb" \
+  ./usr/bin/pricelookup-catalogue \
+  ./lib/systemd/system/pricelookup-catalogue.service \
+  ./usr/share/man/man1/pricelookup-catalogue.1.gz \
+  ./usr/share/doc/pricelookup-catalogue/copyright \
+  ./usr/share/doc/pricelookup-catalogue/changelog.gz \
+  -- program_driver bin/pricelookup$ applications icons
 
-depends=$(dpkg-deb -f "$deb" Depends)
-echo "Depends: $depends"
-[ -n "$depends" ] || fail "the package has no Depends"
-names=$(tr ',' '\n' <<< "$depends" | sed 's/^ *//; s/[ (].*//; /^$/d')
+# Declared relations: a Chinese font, Qt's Chinese texts, the X platform plugin; the
+# sample catalogue and the Wayland platform recommended.
+for entry in "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei" qt6-translations-l10n qt6-qpa-plugins; do
+  has_field "$program_deb" Depends "$entry" || fail "pricelookup does not depend on $entry"
+done
+for entry in pricelookup-catalogue qt6-wayland; do
+  has_field "$program_deb" Recommends "$entry" || fail "pricelookup does not recommend $entry"
+done
+echo "pricelookup Depends: $(dpkg-deb -f "$program_deb" Depends)"
+echo "pricelookup Recommends: $(dpkg-deb -f "$program_deb" Recommends)"
+echo "pricelookup-catalogue Depends: $(dpkg-deb -f "$catalogue_deb" Depends)"
 
-# The package of each library the packaged programs need, found on this system: the
+# The files as installed under /usr: the entry starts the program from PATH, the unit
+# the installed catalogue on the host the program searches; the maintainer scripts
+# enable and start the service and stop it on removal.
+dpkg-deb -x "$program_deb" "$work/program"
+dpkg-deb -x "$catalogue_deb" "$work/catalogue"
+grep -qx 'Exec=pricelookup' "$work/program/usr/share/applications/$id.desktop" ||
+  fail "the packaged entry's Exec is not the bare program name"
+grep -qxF "ExecStart=/usr/bin/pricelookup-catalogue --listen $catalogue_host" \
+    "$work/catalogue/lib/systemd/system/pricelookup-catalogue.service" ||
+  fail "the packaged unit does not start /usr/bin/pricelookup-catalogue on $catalogue_host"
+dpkg-deb -e "$catalogue_deb" "$work/control"
+grep -q 'deb-systemd-helper enable' "$work/control/postinst" || fail "postinst does not enable the service"
+grep -q 'deb-systemd-invoke "$action"' "$work/control/postinst" || fail "postinst does not start the service"
+grep -q 'deb-systemd-invoke stop' "$work/control/prerm" || fail "prerm does not stop the service"
+grep -q 'deb-systemd-helper purge' "$work/control/postrm" || fail "postrm does not forget the service on purge"
+for size in "${icon_sizes[@]}"; do
+  png="$work/program/usr/share/icons/hicolor/${size}x${size}/apps/$id.png"
+  # The PNG header's width and height (big-endian at bytes 16 and 20) match the folder.
+  read -r width height < <(od -An -tu1 -j16 -N8 "$png" |
+    awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}')
+  [ "$width" = "$size" ] && [ "$height" = "$size" ] || fail "the ${size}x${size} icon is ${width}x${height}"
+done
+
+# The package of each library a packaged program needs, found on this system: the
 # package that owns the file, or the one its shlibs file names for the library (a
 # library can be declared to come from a variant of its package).
-extract="$work/root"
-dpkg-deb -x "$deb" "$extract"
-for program in "${programs[@]}"; do
-  for soname in $(readelf -d "$extract/usr/bin/$program" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p'); do
+check_libraries() {  # check_libraries DEB EXTRACTED PROGRAM
+  local deb=$1 program=$3 names soname path owner library version declared candidate named
+  names=$(tr ',' '\n' <<< "$(dpkg-deb -f "$deb" Depends)" | sed 's/^ *//; s/[ (].*//; /^$/d')
+  for soname in $(readelf -d "$2/usr/bin/$program" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p'); do
     # Every reader takes its whole input: a reader that stops early would end the
     # writer by SIGPIPE, which pipefail turns into a failure of this script.
     path=$(ldconfig -p | awk -v so="$soname" '$1 == so && !found {print $NF; found = 1}')
@@ -56,7 +114,7 @@ for program in "${programs[@]}"; do
       owner=$(dpkg -S "$path" 2>/dev/null | sed -n '1s/:.*//p') || true
     [ -n "$owner" ] || { fail "no package owns $path"; continue; }
     owner=${owner%%,*}
-    candidates=("$owner")
+    local candidates=("$owner")
     library=${soname%%.so*}
     version=${soname#*.so.}
     declared=$(dpkg-query --control-show "$owner" shlibs 2>/dev/null |
@@ -68,7 +126,9 @@ for program in "${programs[@]}"; do
     done
     [ "$named" -eq 1 ] || fail "$program needs $soname from ${candidates[*]}, which Depends does not name"
   done
-done
+}
+check_libraries "$program_deb" "$work/program" pricelookup
+check_libraries "$catalogue_deb" "$work/catalogue" pricelookup-catalogue
 
 [ "$failures" -eq 0 ] || exit 1
-echo "package $(basename "$deb") holds ${#expected[@]} checked files"
+echo "packages $(basename "$program_deb") and $(basename "$catalogue_deb") checked"

@@ -142,6 +142,7 @@ protected:
     static fs::path bin() { return prefix() / "bin"; }
     static fs::path elsewhere() { return s_root / "elsewhere"; }
     static fs::path report() { return s_root / "report.txt"; }
+    static fs::path wm_class_file() { return s_root / "wm_class.txt"; }
 
 private:
     static inline fs::path s_root;
@@ -154,15 +155,20 @@ TEST_F(InstalledProgram, PutsTheProgramAndItsDesktopFilesWhereDesktopsLookForThe
     const std::string id = desktop.stem().string();
     EXPECT_NE(id.find('.'), std::string::npos) << "a reverse-DNS id: " << id;
 
-    const fs::path program = bin() / desktop_value(desktop, "Exec");
-    EXPECT_EQ(desktop_value(desktop, "Exec").find('/'), std::string::npos) << "Exec= is a bare binary name";
+    // Outside /usr the entry names the installed file: menus drop an entry whose
+    // program is not on the session's PATH.
+    const fs::path program = desktop_value(desktop, "Exec");
+    EXPECT_EQ(program, bin() / "pricelookup") << "Exec= is the installed program's path";
     EXPECT_EQ(access(program.c_str(), X_OK), 0) << program;
     EXPECT_EQ(desktop_value(desktop, "Icon"), id);
-    EXPECT_EQ(desktop_value(desktop, "Categories"), "Utility;Network;");
+    EXPECT_EQ(desktop_value(desktop, "Categories"), "Utility;") << "one main category";
+    EXPECT_EQ(desktop_value(desktop, "StartupNotify"), "true");
+    EXPECT_FALSE(desktop_value(desktop, "StartupWMClass").empty());
     EXPECT_FALSE(desktop_value(desktop, "Name").empty());
     EXPECT_FALSE(desktop_value(desktop, "Name[zh_CN]").empty());
 
     for (const fs::path& file : {prefix() / "share/icons/hicolor/scalable/apps" / (id + ".svg"),
+                                 prefix() / "share/icons/hicolor/48x48/apps" / (id + ".png"),
                                  prefix() / "share/metainfo" / (id + ".metainfo.xml")}) {
         EXPECT_TRUE(fs::is_regular_file(file)) << file;
     }
@@ -176,7 +182,7 @@ TEST_F(InstalledProgram, RunsFromItsInstalledPlaceAndEndsWithZeroOnSigterm) {
     if (run_command("command -v xdotool > /dev/null") != 0) GTEST_SKIP() << "xdotool is not installed";
     const fs::path desktop = installed_desktop_file(prefix());
     ASSERT_FALSE(desktop.empty());
-    const fs::path program = bin() / desktop_value(desktop, "Exec");
+    const fs::path program = desktop_value(desktop, "Exec");
     // Started as a desktop would start it, from a directory that is not its own.
     const pid_t pid = start_in(elsewhere(), program, {});
     ASSERT_GT(pid, 0);
@@ -186,11 +192,20 @@ TEST_F(InstalledProgram, RunsFromItsInstalledPlaceAndEndsWithZeroOnSigterm) {
     });
     std::error_code error;
     const fs::path cwd = fs::read_symlink(cwd_link, error);
+    // Docks and task bars match the window to its entry by WM_CLASS.
+    const int wm_class_read =
+        window_shown ? run_command("xprop -id \"$(xdotool search --onlyvisible --pid " + std::to_string(pid) +
+                                   " | head -n 1)\" WM_CLASS > " + quoted(wm_class_file()))
+                     : -1;
     if (window_shown) kill(pid, SIGTERM);
     const int status = wait_for_exit(pid, window_shown ? 90s : 1s);
     ASSERT_TRUE(window_shown) << "the installed program showed no window";
     EXPECT_EQ(cwd, bin()) << "its working directory is the install's bin";
     EXPECT_EQ(status, 0);
+    ASSERT_EQ(wm_class_read, 0) << "xprop read no WM_CLASS";
+    EXPECT_NE(read_file(wm_class_file()).find("\"" + desktop_value(desktop, "StartupWMClass") + "\""),
+              std::string::npos)
+        << read_file(wm_class_file()) << " does not hold the entry's StartupWMClass";
 }
 
 TEST_F(InstalledProgram, RefreshStartsTheInstalledFileAgainWhichKnowsItsDesktopEntry) {

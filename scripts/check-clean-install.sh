@@ -1,0 +1,211 @@
+#!/usr/bin/env bash
+# Proves the Debian packages on a fresh Debian 12 root, as a new user would meet them:
+# builds both packages, makes a bookworm root with debootstrap from the Debian archive
+# this machine's apt uses, installs them there with apt, starts the catalogue the way
+# its service does and the installed program on a virtual X server, types a keyword
+# and checks that rows arrive, that a Chinese font came in and that the window's
+# WM_CLASS is the desktop entry's StartupWMClass.
+#   scripts/check-clean-install.sh            (as root; BUILD_DIR=... to pick the build)
+# Takes several minutes (the root and the packages come from the archive), so it is
+# not part of CI. Everything runs in a mount and PID namespace of its own: no mount it
+# makes is seen outside, and every process it starts ends with it; a trap unmounts
+# and removes the root on every way out besides. KEEP_ROOT=1 keeps the root.
+set -euo pipefail
+source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${BUILD_DIR:-"$source_dir/build"}
+keyword=Pro
+unit=pricelookup-catalogue.service
+desktop_id=net.pricelookup.PriceLookup
+# A user id like those systemd's DynamicUser= hands out (61184-65519), without a name.
+service_uid=61184
+
+say() { echo "clean-install: $*"; }
+die() { echo "clean-install: FAIL: $*" >&2; exit 1; }
+
+[ "$(id -u)" -eq 0 ] || die "needs root (debootstrap, chroot, mounts)"
+
+if [ -z "${PRICELOOKUP_CLEAN_INSTALL_NAMESPACE:-}" ]; then
+  export PRICELOOKUP_CLEAN_INSTALL_NAMESPACE=1
+  exec unshare --mount --propagation private --pid --fork --mount-proc --kill-child -- \
+    bash "${BASH_SOURCE[0]}" "$@"
+fi
+
+started=$(date +%s)
+bash "$source_dir/scripts/install-deps.sh"
+host_tools=(debootstrap x11-utils)
+missing=()
+for p in "${host_tools[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# --- the packages ---------------------------------------------------------------
+work=$(mktemp -d /var/tmp/pricelookup-clean-install.XXXXXX)
+root="$work/root"
+mounts=()
+cleanup() {
+  local status=$?
+  set +e
+  local i
+  for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
+    umount "${mounts[i]}" 2>/dev/null || umount -l "${mounts[i]}"
+  done
+  if grep -qF " $work" /proc/self/mountinfo; then
+    echo "clean-install: something is still mounted under $work; it is left in place" >&2
+    status=1
+  elif [ -z "${KEEP_ROOT:-}" ]; then
+    rm -rf --one-file-system "$work"
+  else
+    say "the root is kept in $root"
+  fi
+  exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+bind() { mount "$@"; mounts+=("${!#}"); }
+
+say "building the packages from $build"
+if [ ! -f "$build/CMakeCache.txt" ]; then cmake -S "$source_dir" -B "$build" -G Ninja > /dev/null; fi
+cmake --build "$build" --parallel 2 --target pricelookup pricelookup-catalogue \
+  pricelookup_raster_icons pricelookup_package_documents screen_region > /dev/null
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/debs" > "$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log"; die "cpack did not make the packages"; }
+debs=("$work"/debs/*.deb)
+[ ${#debs[@]} -eq 2 ] || die "cpack made ${#debs[@]} packages instead of 2"
+
+# --- a fresh bookworm root from this machine's Debian archive -------------------
+targets=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Identifier: Packages')
+archive=$(awk '$2 == "bookworm" && $3 == "main" {print $1; exit}' <<< "$targets")
+security=$(awk '$2 == "bookworm-security" && $3 == "main" {print $1; exit}' <<< "$targets")
+[ -n "$archive" ] || die "this machine's apt names no Debian archive with bookworm main"
+say "debootstrap bookworm from $archive"
+debootstrap_started=$(date +%s)
+debootstrap bookworm "$root" "$archive" > "$work/debootstrap.log" 2>&1 ||
+  { tail -20 "$work/debootstrap.log"; die "debootstrap failed"; }
+say "root made in $(($(date +%s) - debootstrap_started)) s"
+{
+  echo "deb $archive bookworm main"
+  echo "deb $archive bookworm-updates main"
+  if [ -n "$security" ]; then echo "deb $security bookworm-security main"; fi
+} > "$root/etc/apt/sources.list"
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+bind -t proc proc "$root/proc"
+bind --bind /dev "$root/dev"
+bind -t devpts -o newinstance,ptmxmode=0666 devpts "$root/dev/pts"
+bind -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
+mkdir -p /tmp/.X11-unix "$root/tmp/.X11-unix"
+bind --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
+
+# --- the packages installed with apt, as a user does ----------------------------
+say "apt install ${debs[*]##*/}"
+mkdir -p "$root/var/tmp/debs"
+cp "${debs[@]}" "$root/var/tmp/debs/"
+install_started=$(date +%s)
+chroot "$root" apt-get update -qq > "$work/apt.log" 2>&1 || { cat "$work/apt.log"; die "apt-get update failed"; }
+if ! chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get install -y \
+    "${debs[@]/#$work\/debs//var/tmp/debs}" >> "$work/apt.log" 2>&1; then
+  tail -30 "$work/apt.log"
+  die "apt could not install the packages"
+fi
+say "installed in $(($(date +%s) - install_started)) s: $(grep -c '^Setting up' "$work/apt.log") packages set up"
+
+# The maintainer script enabled the service (no systemd runs in a chroot to start it).
+wants="$root/etc/systemd/system/multi-user.target.wants/$unit"
+[ "$(readlink "$wants")" = "/lib/systemd/system/$unit" ] || die "the service is not enabled: $wants"
+exec_start=$(sed -n 's/^ExecStart=//p' "$root/lib/systemd/system/$unit")
+[ -n "$exec_start" ] || die "the unit has no ExecStart"
+fonts=$(chroot "$root" fc-list :lang=zh family | sort -u)
+[ -n "$fonts" ] || die "no font with Chinese characters is installed"
+say "Chinese fonts: $(tr '\n' ' ' <<< "$fonts")"
+wm_class_expected=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/$desktop_id.desktop")
+[ -n "$wm_class_expected" ] || die "the desktop entry has no StartupWMClass"
+program_exec=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/$desktop_id.desktop")
+chroot "$root" useradd --create-home --shell /bin/bash user
+
+# --- the catalogue and the program, on loopback and an X server of their own -----
+# A network namespace of its own: the catalogue's port is free whatever the machine
+# runs, and nothing leaves loopback. Every process it starts ends with it.
+run_program() {
+  set -euo pipefail
+  ip link set lo up
+  # Global, not local: the trap runs after the function has returned.
+  pids=()
+  trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait' EXIT
+  # The X clients of this side (xdotool, the screen reader) want a runtime folder.
+  export XDG_RUNTIME_DIR="$work/runtime"
+  mkdir -m 0700 -p "$XDG_RUNTIME_DIR"
+
+  chroot "$root" setpriv --reuid="$service_uid" --regid="$service_uid" --clear-groups \
+    --no-new-privs -- $exec_start > /dev/null 2> "$root/var/tmp/catalogue.log" &
+  pids+=($!)
+
+  local display_file="$work/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$display_file" 2> /dev/null &
+  pids+=($!)
+  local _
+  for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
+  [ -s "$display_file" ] || die "Xvfb did not start"
+  export DISPLAY=":$(head -n 1 "$display_file")"
+
+  chroot --userspec=user:user "$root" env -i HOME=/home/user USER=user LANG=C.UTF-8 \
+    PATH=/usr/local/bin:/usr/bin:/bin DISPLAY="$DISPLAY" QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu \
+    $program_exec > "$work/program.log" 2>&1 &
+  local program=$!
+  pids+=("$program")
+
+  local window=
+  for _ in $(seq 600); do
+    window=$(xdotool search --onlyvisible --pid "$program" 2> /dev/null | head -n 1) || true
+    [ -n "$window" ] && break
+    kill -0 "$program" 2> /dev/null || { cat "$work/program.log"; die "the program ended before its window showed"; }
+    sleep 0.1
+  done
+  [ -n "$window" ] || { cat "$work/program.log"; die "no window of the program within 60 s"; }
+  say "window shown"
+
+  local wm_class
+  wm_class=$(xprop -id "$window" WM_CLASS)
+  say "$wm_class; StartupWMClass=$wm_class_expected"
+  [[ $wm_class == *"\"$wm_class_expected\""* ]] || die "WM_CLASS does not hold StartupWMClass $wm_class_expected"
+
+  # The result list's place in the window (its definition: x 0, y 24, 752 x 300).
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  local list="$X $((Y + 24)) 752 300"
+  sleep 2
+  local before
+  before=$("$build/tests/app/screen_region" $list)
+
+  xdotool windowfocus --sync "$window"
+  xdotool type --delay 60 "$keyword"
+  local request="GET /index.php?c=SearchList&keyword=$keyword&page=1 "
+  for _ in $(seq 200); do
+    grep -qF "$request" "$root/var/tmp/catalogue.log" && break
+    sleep 0.1
+  done
+  grep -F "$request" "$root/var/tmp/catalogue.log" | grep -q '" 200 ' ||
+    { cat "$root/var/tmp/catalogue.log"; die "the catalogue saw no search for $keyword"; }
+  say "catalogue: $(grep -F "$request" "$root/var/tmp/catalogue.log" | head -n 1)"
+  sleep 2
+  local after
+  after=$("$build/tests/app/screen_region" $list "$work/rows.png")
+  [ "$before" != "$after" ] || die "the result list looks the same after the search"
+  local windows
+  windows=$(xdotool search --onlyvisible --pid "$program" | wc -l)
+  [ "$windows" -eq 1 ] || die "$windows windows are shown: a message box instead of rows?"
+  "$build/tests/app/screen_region" 0 0 1280 1024 "$work/screen.png" > /dev/null
+  mkdir -p "$build/clean-install"
+  cp "$work/rows.png" "$work/screen.png" "$build/clean-install/"
+  say "rows drawn ($build/clean-install/rows.png)"
+
+  kill -TERM "$program"
+  local status=0
+  wait "$program" || status=$?
+  [ "$status" -eq 0 ] || { cat "$work/program.log"; die "the program ended with $status on SIGTERM"; }
+}
+export -f run_program say die
+export root work build keyword exec_start program_exec wm_class_expected service_uid
+unshare --net -- bash -c run_program
+
+say "PASS in $(($(date +%s) - started)) s"
