@@ -52,7 +52,8 @@ void load_qt_translation(QApplication& application) {
 }
 
 void use_window_icon() {
-    QApplication::setWindowIcon(QIcon::fromTheme(latin1(desktop_id), QIcon(QString::fromLatin1(built_in_icon))));
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(latin1(desktop_id), QIcon(QString::fromLatin1(built_in_icon))));
 }
 
 }  // namespace

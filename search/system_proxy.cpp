@@ -33,7 +33,7 @@ bool is_set(const char* name) {
 // process watching them), so it is kept for every fetch. Never destroyed, like the
 // HTTP agent.
 class ProxyFactory {
-public:
+  public:
     static ProxyFactory& instance() {
         static ProxyFactory* const factory = new ProxyFactory();
         return *factory;
@@ -52,7 +52,7 @@ public:
         return result;
     }
 
-private:
+  private:
     ProxyFactory() = default;
 
     std::mutex m_mutex;

@@ -5,7 +5,6 @@
 // The program measures itself (look_driver.cpp) on this test's X server.
 
 #include <gtest/gtest.h>
-
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,10 +28,18 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 // Settings of the test's environment that would decide the outcome instead of the case.
-constexpr const char* replaced_settings[] = {
-    "LANG", "LANGUAGE", "LC_ALL", "LC_MESSAGES", "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE",
-    "QT_SCALE_FACTOR", "QT_FONT_DPI", "XDG_CONFIG_HOME", "XDG_DATA_DIRS", "XDG_CURRENT_DESKTOP",
-    "DESKTOP_SESSION"};
+constexpr const char* replaced_settings[] = {"LANG",
+                                             "LANGUAGE",
+                                             "LC_ALL",
+                                             "LC_MESSAGES",
+                                             "QT_QPA_PLATFORMTHEME",
+                                             "QT_STYLE_OVERRIDE",
+                                             "QT_SCALE_FACTOR",
+                                             "QT_FONT_DPI",
+                                             "XDG_CONFIG_HOME",
+                                             "XDG_DATA_DIRS",
+                                             "XDG_CURRENT_DESKTOP",
+                                             "DESKTOP_SESSION"};
 
 // Qt's Simplified Chinese captions of a line edit's context menu (qtbase_zh_CN).
 const std::string chinese_context_menu = "撤消(&U)|重做(&R)|剪切(&T)|复制(&C)|粘贴(&P)|删除|全选";
@@ -41,7 +48,8 @@ const std::string chinese_context_menu = "撤消(&U)|重做(&R)|剪切(&T)|复�
 // gives the OK button the mnemonic "&OK", which the translation keeps as "(&O)".
 std::string without_mnemonic(std::string caption) {
     const std::size_t at = caption.rfind("(&");
-    if (at != std::string::npos && caption.size() == at + 4 && caption.back() == ')') caption.resize(at);
+    if (at != std::string::npos && caption.size() == at + 4 && caption.back() == ')')
+        caption.resize(at);
     return caption;
 }
 
@@ -59,7 +67,7 @@ struct Report {
 };
 
 class DesktopLook : public testing::TestWithParam<LookCase> {
-protected:
+  protected:
     void SetUp() override {
         m_folder = fs::temp_directory_path() /
                    ("pricelookup-look-" + std::to_string(::getpid()) + "-" + GetParam().name);
@@ -83,8 +91,8 @@ protected:
                "[48x48/apps]\nSize=48\nContext=Applications\nType=Threshold\n";
         QImage red(48, 48, QImage::Format_RGB32);
         red.fill(QColor(255, 0, 0));
-        ASSERT_TRUE(red.save(QString::fromStdString((theme / "48x48" / "apps" /
-                                                     "net.pricelookup.PriceLookup.png").string())));
+        ASSERT_TRUE(red.save(QString::fromStdString(
+            (theme / "48x48" / "apps" / "net.pricelookup.PriceLookup.png").string())));
     }
 
     Report run_program(const std::map<std::string, std::string>& settings) const {
@@ -132,14 +140,17 @@ protected:
             const std::size_t space = line.find(' ');
             const std::string key = line.substr(0, space);
             const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
-            if (key == "font") report.fonts.push_back(rest);
-            else if (key == "fit") report.fits.push_back(rest);
-            else report.values[key] = rest;
+            if (key == "font")
+                report.fonts.push_back(rest);
+            else if (key == "fit")
+                report.fits.push_back(rest);
+            else
+                report.values[key] = rest;
         }
         return report;
     }
 
-private:
+  private:
     fs::path m_folder;
 };
 
@@ -147,8 +158,9 @@ TEST_P(DesktopLook, OwnFontTextsThatFitChineseQtTextsAndAnIcon) {
     const LookCase& c = GetParam();
     if (c.theme_icon) install_red_theme_icon();
     if (c.settings.count("QT_QPA_PLATFORMTHEME") != 0) {
-        write_gtk_font(c.settings.count("PRICELOOKUP_GTK_FONT") != 0 ? c.settings.at("PRICELOOKUP_GTK_FONT")
-                                                                     : "Cantarell 11");
+        write_gtk_font(c.settings.count("PRICELOOKUP_GTK_FONT") != 0
+                           ? c.settings.at("PRICELOOKUP_GTK_FONT")
+                           : "Cantarell 11");
     }
     const Report report = run_program(c.settings);
 
@@ -173,7 +185,8 @@ TEST_P(DesktopLook, OwnFontTextsThatFitChineseQtTextsAndAnIcon) {
     }
     EXPECT_EQ(report.values.count("scale") ? std::stod(report.values.at("scale")) : 0.0, c.scale);
 
-    EXPECT_EQ(without_mnemonic(report.values.count("message_button") ? report.values.at("message_button") : ""),
+    EXPECT_EQ(without_mnemonic(
+                  report.values.count("message_button") ? report.values.at("message_button") : ""),
               "确定");
     EXPECT_EQ(report.values.count("context_menu") ? report.values.at("context_menu") : "",
               chinese_context_menu);
@@ -191,17 +204,18 @@ TEST_P(DesktopLook, OwnFontTextsThatFitChineseQtTextsAndAnIcon) {
 
 INSTANTIATE_TEST_SUITE_P(
     Desktops, DesktopLook,
-    testing::Values(
-        LookCase{"plain_x_c_locale", {{"LANG", "C"}}},
-        LookCase{"gtk_theme_cantarell_11", {{"QT_QPA_PLATFORMTHEME", "gtk3"}, {"LANG", "C.UTF-8"}}},
-        LookCase{"gtk_theme_big_font",
-                 {{"QT_QPA_PLATFORMTHEME", "gtk3"}, {"PRICELOOKUP_GTK_FONT", "DejaVu Sans 16"},
-                  {"LANG", "en_US.UTF-8"}}},
-        // Qt scales by the font DPI as well: 192 is a scale of 2.
-        LookCase{"big_font_dpi", {{"QT_FONT_DPI", "192"}, {"LANG", "en_GB.UTF-8"}}, 2},
-        LookCase{"hidpi_scale_2", {{"QT_SCALE_FACTOR", "2"}, {"LANG", "C"}}, 2},
-        LookCase{"chinese_locale", {{"LANG", "zh_CN.UTF-8"}}},
-        LookCase{"icon_theme_has_the_icon", {{"LANG", "C"}}, 1, true}),
+    testing::Values(LookCase{"plain_x_c_locale", {{"LANG", "C"}}},
+                    LookCase{"gtk_theme_cantarell_11",
+                             {{"QT_QPA_PLATFORMTHEME", "gtk3"}, {"LANG", "C.UTF-8"}}},
+                    LookCase{"gtk_theme_big_font",
+                             {{"QT_QPA_PLATFORMTHEME", "gtk3"},
+                              {"PRICELOOKUP_GTK_FONT", "DejaVu Sans 16"},
+                              {"LANG", "en_US.UTF-8"}}},
+                    // Qt scales by the font DPI as well: 192 is a scale of 2.
+                    LookCase{"big_font_dpi", {{"QT_FONT_DPI", "192"}, {"LANG", "en_GB.UTF-8"}}, 2},
+                    LookCase{"hidpi_scale_2", {{"QT_SCALE_FACTOR", "2"}, {"LANG", "C"}}, 2},
+                    LookCase{"chinese_locale", {{"LANG", "zh_CN.UTF-8"}}},
+                    LookCase{"icon_theme_has_the_icon", {{"LANG", "C"}}, 1, true}),
     [](const testing::TestParamInfo<LookCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -40,14 +40,20 @@ using namespace pricelookup;
 
 void report(const QString& line) {
     const char* path = std::getenv("PRICELOOKUP_LOOK_REPORT");
-    std::ofstream(path != nullptr ? path : "/dev/null", std::ios::app) << line.toStdString() << "\n";
+    std::ofstream(path != nullptr ? path : "/dev/null", std::ios::app)
+        << line.toStdString() << "\n";
 }
 
 // cjk is 1 when the face drawn with covers Simplified Chinese.
 void report_font(const char* part, const QWidget& widget) {
     const QFontInfo info(widget.font());
-    const bool cjk = QFontDatabase::writingSystems(info.family()).contains(QFontDatabase::SimplifiedChinese);
-    report(QString("font %1 %2 %3 %4").arg(part).arg(info.pixelSize()).arg(cjk ? 1 : 0).arg(info.family()));
+    const bool cjk =
+        QFontDatabase::writingSystems(info.family()).contains(QFontDatabase::SimplifiedChinese);
+    report(QString("font %1 %2 %3 %4")
+               .arg(part)
+               .arg(info.pixelSize())
+               .arg(cjk ? 1 : 0)
+               .arg(info.family()));
 }
 
 void report_fit(const QString& place, int needed, int room) {
@@ -77,18 +83,20 @@ void report_button_fit(const QPushButton& button, const char* place) {
     QStyleOptionButton option;
     option.initFrom(&button);
     option.text = button.text();
-    const QRect contents = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+    const QRect contents =
+        button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
     const int margin = button.style()->pixelMetric(QStyle::PM_ButtonMargin, &option, &button);
     const QFontMetrics metrics(button.font());
-    report_fit(QString("%1_width").arg(place), metrics.horizontalAdvance(button.text()) + 2 * margin,
-               contents.width());
+    report_fit(QString("%1_width").arg(place),
+               metrics.horizontalAdvance(button.text()) + 2 * margin, contents.width());
     report_fit(QString("%1_height").arg(place), metrics.height(), contents.height());
 }
 
 void report_label_fit(const QLabel& label, const char* place) {
     const QFontMetrics metrics(label.font());
     const QRect contents = label.contentsRect();
-    report_fit(QString("%1_width").arg(place), metrics.horizontalAdvance(label.text()), contents.width());
+    report_fit(QString("%1_width").arg(place), metrics.horizontalAdvance(label.text()),
+               contents.width());
     report_fit(QString("%1_height").arg(place), metrics.height(), contents.height());
 }
 
@@ -106,13 +114,15 @@ void measure(ui::MainWindow& window) {
     ui::ResultList& list = *window.result_list();
     const QHeaderView& header = *list.horizontalHeader();
     for (int column = 0; column < list.columnCount(); ++column) {
-        report_fit(QString("header_%1").arg(column), header.sectionSizeHint(column), header.sectionSize(column));
+        report_fit(QString("header_%1").arg(column), header.sectionSizeHint(column),
+                   header.sectionSize(column));
     }
     report_cell_fit(list, 5, "2026-10-15", "quote_date");
     report_button_fit(*window.search_button(), "search_button");
     report_label_fit(*window.hint_label(), "hint_label");
     for (int part = 0; part < ui::MainWindow::status_part_count; ++part) {
-        report_label_fit(*window.status_part(part), QString("status_%1").arg(part).toLatin1().constData());
+        report_label_fit(*window.status_part(part),
+                         QString("status_%1").arg(part).toLatin1().constData());
     }
 
     const std::unique_ptr<QMenu> menu(window.keyword_box()->createStandardContextMenu());
@@ -125,7 +135,11 @@ void measure(ui::MainWindow& window) {
     const QIcon icon = window.windowHandle() != nullptr ? window.windowHandle()->icon() : QIcon();
     const QImage picture = icon.pixmap(48, 48).toImage();
     const QColor centre = picture.isNull() ? QColor() : picture.pixelColor(picture.rect().center());
-    report(QString("icon %1 %2,%3,%4").arg(icon.isNull() ? 1 : 0).arg(centre.red()).arg(centre.green()).arg(centre.blue()));
+    report(QString("icon %1 %2,%3,%4")
+               .arg(icon.isNull() ? 1 : 0)
+               .arg(centre.red())
+               .arg(centre.green())
+               .arg(centre.blue()));
 }
 
 // Reports the caption of the open message box's button and closes the box with it.

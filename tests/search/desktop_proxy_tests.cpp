@@ -31,7 +31,7 @@ struct GnomeProxy {
 };
 
 class DesktopProxy : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         test::clear_proxy_environment();
         char pattern[] = "/tmp/pricelookup-gsettings-XXXXXX";
@@ -61,7 +61,7 @@ protected:
         return limits;
     }
 
-private:
+  private:
     std::filesystem::path m_config_home;
 };
 
@@ -102,7 +102,8 @@ TEST_F(DesktopProxy, EnvironmentProxyComesFirst) {
     LoopbackServer desktop_proxy({test::proxied_reply()});
     LoopbackServer environment_proxy({test::proxied_reply()});
     set_gnome_proxy({.http_port = desktop_proxy.port()});
-    ::setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(environment_proxy.port())).c_str(), 1);
+    ::setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(environment_proxy.port())).c_str(),
+             1);
 
     EXPECT_EQ(http_read(test::search_through_proxy), test::proxied_page());
     EXPECT_EQ(environment_proxy.requests().size(), 1u);
@@ -121,7 +122,9 @@ TEST_F(DesktopProxy, ProxyThatNeverAnswersOrRefusesIsBounded) {
     EXPECT_EQ(silent_proxy.requests_once(1, 5s).size(), 1u);
 
     start = std::chrono::steady_clock::now();
-    EXPECT_EQ(http_read("https://catalogue.invalid/index.php?c=SearchList&keyword=tv", short_limits()), "");
+    EXPECT_EQ(
+        http_read("https://catalogue.invalid/index.php?c=SearchList&keyword=tv", short_limits()),
+        "");
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
 }
 

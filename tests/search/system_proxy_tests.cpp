@@ -33,22 +33,22 @@ TEST_P(UsableProxy, FirstAnswerLibcurlCanUse) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, UsableProxy,
-    testing::Values(
-        AnswersCase{"direct", {"direct://"}, ""},
-        AnswersCase{"http_proxy", {"http://p.example:3128"}, "http://p.example:3128"},
-        AnswersCase{"proxy_before_direct", {"http://p:8080", "direct://"}, "http://p:8080"},
-        AnswersCase{"direct_before_proxy", {"direct://", "http://p:8080"}, ""},
-        AnswersCase{"https_proxy", {"https://p:443"}, "https://p:443"},
-        AnswersCase{"socks_is_socks5", {"socks://s:1080"}, "socks5://s:1080"},
-        AnswersCase{"socks4_as_is", {"socks4://s:1080"}, "socks4://s:1080"},
-        AnswersCase{"credentials_kept", {"http://u:pw@p:3128"}, "http://u:pw@p:3128"},
-        AnswersCase{"pac_and_wpad_skipped",
-                    {"pac+http://wpad/proxy.pac", "wpad://", "http://p:3128"},
-                    "http://p:3128"},
-        AnswersCase{"unknown_scheme_skipped", {"ftp://p:21", "direct://"}, ""},
-        AnswersCase{"no_host_skipped", {"http://"}, std::nullopt},
-        AnswersCase{"garbage", {"", "p:3128"}, std::nullopt},
-        AnswersCase{"no_answer", {}, std::nullopt}),
+    testing::Values(AnswersCase{"direct", {"direct://"}, ""},
+                    AnswersCase{"http_proxy", {"http://p.example:3128"}, "http://p.example:3128"},
+                    AnswersCase{
+                        "proxy_before_direct", {"http://p:8080", "direct://"}, "http://p:8080"},
+                    AnswersCase{"direct_before_proxy", {"direct://", "http://p:8080"}, ""},
+                    AnswersCase{"https_proxy", {"https://p:443"}, "https://p:443"},
+                    AnswersCase{"socks_is_socks5", {"socks://s:1080"}, "socks5://s:1080"},
+                    AnswersCase{"socks4_as_is", {"socks4://s:1080"}, "socks4://s:1080"},
+                    AnswersCase{"credentials_kept", {"http://u:pw@p:3128"}, "http://u:pw@p:3128"},
+                    AnswersCase{"pac_and_wpad_skipped",
+                                {"pac+http://wpad/proxy.pac", "wpad://", "http://p:3128"},
+                                "http://p:3128"},
+                    AnswersCase{"unknown_scheme_skipped", {"ftp://p:21", "direct://"}, ""},
+                    AnswersCase{"no_host_skipped", {"http://"}, std::nullopt},
+                    AnswersCase{"garbage", {"", "p:3128"}, std::nullopt},
+                    AnswersCase{"no_answer", {}, std::nullopt}),
     [](const testing::TestParamInfo<AnswersCase>& param) { return std::string(param.param.name); });
 
 struct EnvironmentCase {
@@ -60,7 +60,7 @@ struct EnvironmentCase {
 };
 
 class EnvironmentProxy : public testing::TestWithParam<EnvironmentCase> {
-protected:
+  protected:
     void SetUp() override { test::clear_proxy_environment(); }
     void TearDown() override { test::clear_proxy_environment(); }
 };
@@ -82,11 +82,13 @@ INSTANTIATE_TEST_SUITE_P(
                     EnvironmentCase{"ALL_PROXY", "ALL_PROXY", "socks5://p:1", true, true},
                     EnvironmentCase{"empty_value", "http_proxy", "", false, false},
                     EnvironmentCase{"no_proxy_alone", "no_proxy", "*", false, false}),
-    [](const testing::TestParamInfo<EnvironmentCase>& param) { return std::string(param.param.name); });
+    [](const testing::TestParamInfo<EnvironmentCase>& param) {
+        return std::string(param.param.name);
+    });
 
 // Fetches through a proxy named by http_proxy, as before libproxy was asked.
 class EnvironmentProxyFetch : public testing::Test {
-protected:
+  protected:
     void SetUp() override { test::clear_proxy_environment(); }
     void TearDown() override { test::clear_proxy_environment(); }
     static void use_proxy(std::uint16_t port) {
@@ -116,7 +118,8 @@ TEST_F(EnvironmentProxyFetch, NoProxyGoesDirect) {
     use_proxy(proxy.port());
     for (const char* no_proxy : {"127.0.0.1", "*", "localhost,127.0.0.1"}) {
         ::setenv("no_proxy", no_proxy, 1);
-        LoopbackServer server({{test::http_response("HTTP/1.0 200 OK", {}, "direct"), Reply::Ending::close}});
+        LoopbackServer server(
+            {{test::http_response("HTTP/1.0 200 OK", {}, "direct"), Reply::Ending::close}});
         EXPECT_EQ(http_read(server.url("/s")), "direct") << no_proxy;
         EXPECT_EQ(server.requests().size(), 1u) << no_proxy;
     }

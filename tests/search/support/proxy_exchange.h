@@ -17,7 +17,9 @@ inline constexpr std::string_view search_through_proxy =
     "http://catalogue.invalid/index.php?c=SearchList&keyword=tv&page=1";
 
 // The result page the proxy answers with: three entries.
-inline std::string proxied_page() { return typical_page(3, 4000); }
+inline std::string proxied_page() {
+    return typical_page(3, 4000);
+}
 
 inline Reply proxied_reply() {
     return {http_response("HTTP/1.0 200 OK", {"Content-Type: text/html"}, proxied_page()),
