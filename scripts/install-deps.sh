@@ -8,7 +8,7 @@ packages=(
   # toolchain and build
   g++ cmake ninja-build pkg-config
   # libraries the program links against
-  qt6-base-dev qt6-qpa-plugins qt6-webengine-dev libgl-dev libxkbcommon-dev
+  qt6-base-dev qt6-qpa-plugins qt6-declarative-dev qt6-webengine-dev libgl-dev libxkbcommon-dev
   libcurl4-openssl-dev libboost-regex-dev
   # the HTTP layer of the sample catalogue
   libcpp-httplib-dev
