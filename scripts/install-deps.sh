@@ -23,6 +23,8 @@ packages=(
   xvfb xauth openbox fonts-wqy-microhei xdotool
   # reads the clipboard from a second X client; the test clipboard keeper speaks X
   xclip libxcb1-dev
+  # the preview benchmark clicks through the X server (XTest)
+  libxcb-xtest0-dev
   # checks the desktop entry and the AppStream metainfo
   desktop-file-utils appstream
   # the Debian package: cpack's DEB generator uses dpkg-shlibdeps, the check dpkg-deb
