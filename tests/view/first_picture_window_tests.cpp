@@ -13,7 +13,7 @@
 #include <QWebEngineView>
 #include <QWindow>
 #include <chrono>
-#include <optional>
+#include <cstdlib>
 
 #include "tests/support/event_loop_wait.h"
 #include "tests/view/support/picture_server.h"
