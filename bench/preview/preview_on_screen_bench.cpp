@@ -16,15 +16,6 @@
 // Every process it starts is ended before it ends; a run that cannot finish (no
 // window, no picture within 30 s) ends the benchmark with exit status 1.
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <xcb/xcb.h>
-#include <xcb/xtest.h>
-
 #include <QBuffer>
 #include <QImage>
 #include <algorithm>
@@ -32,36 +23,34 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/preview/child_process.h"
+#include "bench/preview/process_memory.h"
+#include "bench/preview/x_screen.h"
 #include "tests/search/support/listing_pages.h"
 #include "tests/search/support/loopback_server.h"
 #include "tests/view/support/picture_server.h"
-
-extern char** environ;
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using pricelookup::bench::ChildProcess;
+using pricelookup::bench::Colour;
+using pricelookup::bench::memory_of;
+using pricelookup::bench::ProcessMemory;
+using pricelookup::bench::XScreen;
 using pricelookup::test::Entry;
 using pricelookup::test::LoopbackServer;
 using pricelookup::test::Reply;
 using pricelookup::testing::PictureServer;
 
-struct Colour {
-    int red, green, blue;
-};
 // One colour per picture, each far from the one before it and from white and black.
 constexpr std::array<Colour, 6> picture_colours{
     {{0, 139, 139}, {200, 60, 0}, {60, 0, 200}, {0, 160, 0}, {200, 0, 140}, {120, 120, 0}}};
@@ -85,292 +74,6 @@ std::string png_of(Colour colour) {
     return bytes.toStdString();
 }
 
-// ---- processes ----
-
-// A program started with its standard output on a pipe, its errors in a log file.
-class Child {
-  public:
-    Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) {
-        std::map<std::string, std::string> merged;
-        for (char** e = environ; *e != nullptr; ++e) {
-            const std::string entry = *e;
-            const auto eq = entry.find('=');
-            if (eq != std::string::npos) merged[entry.substr(0, eq)] = entry.substr(eq + 1);
-        }
-        for (const auto& [name, value] : env) merged[name] = value;
-        std::vector<std::string> env_strings;
-        for (const auto& [name, value] : merged) env_strings.push_back(name + "=" + value);
-        std::vector<char*> env_pointers;
-        for (std::string& s : env_strings) env_pointers.push_back(s.data());
-        env_pointers.push_back(nullptr);
-        std::vector<std::string> args = argv;
-        std::vector<char*> arg_pointers;
-        for (std::string& s : args) arg_pointers.push_back(s.data());
-        arg_pointers.push_back(nullptr);
-
-        int out[2];
-        if (::pipe2(out, O_CLOEXEC) != 0) fail("pipe");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        m_log = std::filesystem::temp_directory_path() /
-                ("preview-bench-" + std::to_string(::getpid()) + "-" + std::to_string(++s_count) +
-                 ".log");
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, m_log.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        m_started = Clock::now();
-        const int error = posix_spawn(&m_pid, arg_pointers[0], &actions, nullptr,
-                                      arg_pointers.data(), env_pointers.data());
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        m_out = out[0];
-        if (error != 0) fail("cannot start " + argv[0] + ": " + std::strerror(error));
-    }
-    ~Child() {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            int status = 0;
-            for (int i = 0; i < 500 && ::waitpid(m_pid, &status, WNOHANG) == 0; ++i) {
-                std::this_thread::sleep_for(10ms);
-            }
-            if (::waitpid(m_pid, &status, WNOHANG) == 0) {
-                ::kill(m_pid, SIGKILL);
-                ::waitpid(m_pid, &status, 0);
-            }
-        }
-        ::close(m_out);
-        std::error_code ignored;
-        std::filesystem::remove(m_log, ignored);
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    pid_t pid() const { return m_pid; }
-    Clock::time_point started() const { return m_started; }
-
-    // The next line the program writes that starts with `word`, its words after it.
-    std::vector<int> numbers_after(const std::string& word, std::chrono::milliseconds timeout) {
-        const auto deadline = Clock::now() + timeout;
-        while (true) {
-            const auto newline = m_buffer.find('\n');
-            if (newline != std::string::npos) {
-                std::istringstream line(m_buffer.substr(0, newline));
-                m_buffer.erase(0, newline + 1);
-                std::string first;
-                line >> first;
-                if (first != word) continue;
-                std::vector<int> numbers;
-                for (int n; line >> n;) numbers.push_back(n);
-                return numbers;
-            }
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            pollfd readable{m_out, POLLIN, 0};
-            if (left <= 0ms || ::poll(&readable, 1, static_cast<int>(left.count())) <= 0) {
-                fail("no \"" + word + "\" from the program; its errors:\n" + log_tail());
-            }
-            char chunk[4096];
-            const ssize_t got = ::read(m_out, chunk, sizeof chunk);
-            if (got <= 0) fail("the program ended; its errors:\n" + log_tail());
-            m_buffer.append(chunk, static_cast<std::size_t>(got));
-        }
-    }
-
-  private:
-    std::string log_tail() const {
-        std::ifstream in(m_log);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        std::string tail;
-        for (std::size_t i = lines.size() > 10 ? lines.size() - 10 : 0; i < lines.size(); ++i) {
-            tail += lines[i] + "\n";
-        }
-        return tail;
-    }
-
-    static inline int s_count = 0;
-    pid_t m_pid = -1;
-    int m_out = -1;
-    std::string m_buffer;
-    std::filesystem::path m_log;
-    Clock::time_point m_started;
-};
-
-// ---- memory ----
-
-struct Memory {
-    long main_pss = 0, main_rss = 0;  // KiB
-    long other_pss = 0, other_rss = 0;
-    int others = 0;
-};
-
-long smaps_field(pid_t pid, const std::string& field) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
-    for (std::string name; in >> name;) {
-        long value = 0;
-        if (name == field + ":" && in >> value) return value;
-        in.ignore(1 << 16, '\n');
-    }
-    return 0;
-}
-
-void descendants(pid_t pid, std::vector<pid_t>& out) {
-    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
-    std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-        std::ifstream children(task.path() / "children");
-        for (pid_t child; children >> child;) {
-            out.push_back(child);
-            descendants(child, out);
-        }
-    }
-}
-
-Memory memory_of(pid_t pid) {
-    Memory m;
-    m.main_pss = smaps_field(pid, "Pss");
-    m.main_rss = smaps_field(pid, "Rss");
-    std::vector<pid_t> others;
-    descendants(pid, others);
-    for (const pid_t other : others) {
-        m.other_pss += smaps_field(other, "Pss");
-        m.other_rss += smaps_field(other, "Rss");
-    }
-    m.others = static_cast<int>(others.size());
-    return m;
-}
-
-// ---- the X screen ----
-
-class Screen {
-  public:
-    Screen() {
-        m_connection = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(m_connection)) fail("no X server at $DISPLAY");
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-        m_pid_atom = atom("_NET_WM_PID");
-        m_return = keycode_of(0xff0d);  // XK_Return
-    }
-    ~Screen() { xcb_disconnect(m_connection); }
-    Screen(const Screen&) = delete;
-    Screen& operator=(const Screen&) = delete;
-
-    // Waits until a top-level window of `pid` is viewable; gives when it was seen.
-    Clock::time_point wait_for_window(pid_t pid) {
-        const auto deadline = Clock::now() + 30s;
-        while (Clock::now() < deadline) {
-            if (has_viewable_window(pid)) return Clock::now();
-            std::this_thread::sleep_for(2ms);
-        }
-        fail("no window of process " + std::to_string(pid));
-    }
-
-    // The pixel at (x, y) of the screen.
-    Colour pixel(int x, int y) {
-        auto* reply = xcb_get_image_reply(
-            m_connection,
-            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, static_cast<int16_t>(x),
-                          static_cast<int16_t>(y), 1, 1, ~0U),
-            nullptr);
-        if (reply == nullptr) fail("cannot read the screen");
-        const std::uint8_t* data = xcb_get_image_data(reply);
-        const Colour c{data[2], data[1], data[0]};  // 32 bits per pixel, BGRX
-        std::free(reply);
-        return c;
-    }
-
-    // A left click at (x, y), as the mouse makes it; returns once the X server has it.
-    void click(int x, int y) {
-        xcb_test_fake_input(m_connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root,
-                            static_cast<int16_t>(x), static_cast<int16_t>(y), 0);
-        xcb_test_fake_input(m_connection, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_test_fake_input(m_connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0,
-                            0);
-        sync();
-    }
-
-    void press_return() {
-        xcb_test_fake_input(m_connection, XCB_KEY_PRESS, m_return, XCB_CURRENT_TIME, XCB_NONE, 0, 0,
-                            0);
-        xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, m_return, XCB_CURRENT_TIME, XCB_NONE, 0,
-                            0, 0);
-        sync();
-    }
-
-  private:
-    void sync() {
-        std::free(
-            xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
-    }
-
-    xcb_atom_t atom(const char* name) {
-        auto* reply = xcb_intern_atom_reply(
-            m_connection,
-            xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
-            nullptr);
-        const xcb_atom_t a = reply ? reply->atom : XCB_NONE;
-        std::free(reply);
-        return a;
-    }
-
-    xcb_keycode_t keycode_of(xcb_keysym_t keysym) {
-        const xcb_setup_t* setup = xcb_get_setup(m_connection);
-        const int count = setup->max_keycode - setup->min_keycode + 1;
-        auto* reply = xcb_get_keyboard_mapping_reply(
-            m_connection,
-            xcb_get_keyboard_mapping(m_connection, setup->min_keycode, static_cast<uint8_t>(count)),
-            nullptr);
-        if (reply == nullptr) fail("no keyboard mapping");
-        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
-        xcb_keycode_t found = 0;
-        for (int i = 0; i < count * reply->keysyms_per_keycode && found == 0; ++i) {
-            if (syms[i] == keysym)
-                found =
-                    static_cast<xcb_keycode_t>(setup->min_keycode + i / reply->keysyms_per_keycode);
-        }
-        std::free(reply);
-        if (found == 0) fail("no key for Return");
-        return found;
-    }
-
-    bool has_viewable_window(pid_t pid) {
-        auto* tree =
-            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr);
-        if (tree == nullptr) return false;
-        const xcb_window_t* children = xcb_query_tree_children(tree);
-        const int n = xcb_query_tree_children_length(tree);
-        std::vector<xcb_get_window_attributes_cookie_t> attributes;
-        std::vector<xcb_get_property_cookie_t> pids;
-        for (int i = 0; i < n; ++i) {
-            attributes.push_back(xcb_get_window_attributes(m_connection, children[i]));
-            pids.push_back(xcb_get_property(m_connection, 0, children[i], m_pid_atom,
-                                            XCB_ATOM_CARDINAL, 0, 1));
-        }
-        bool found = false;
-        for (int i = 0; i < n; ++i) {
-            auto* a = xcb_get_window_attributes_reply(
-                m_connection, attributes[static_cast<std::size_t>(i)], nullptr);
-            auto* p =
-                xcb_get_property_reply(m_connection, pids[static_cast<std::size_t>(i)], nullptr);
-            if (a != nullptr && p != nullptr && a->map_state == XCB_MAP_STATE_VIEWABLE &&
-                xcb_get_property_value_length(p) == 4 &&
-                *static_cast<const std::uint32_t*>(xcb_get_property_value(p)) ==
-                    static_cast<std::uint32_t>(pid)) {
-                found = true;
-            }
-            std::free(a);
-            std::free(p);
-        }
-        std::free(tree);
-        return found;
-    }
-
-    xcb_connection_t* m_connection = nullptr;
-    xcb_window_t m_root = 0;
-    xcb_atom_t m_pid_atom = XCB_NONE;
-    xcb_keycode_t m_return = 0;
-};
-
 bool near(Colour a, Colour b) {
     return std::abs(a.red - b.red) <= 8 && std::abs(a.green - b.green) <= 8 &&
            std::abs(a.blue - b.blue) <= 8;
@@ -378,7 +81,7 @@ bool near(Colour a, Colour b) {
 
 // Clicks at `click` and watches the pixel at `look` until it shows `colour`; gives the time
 // from the click to then.
-double click_until_shown(Screen& screen, int click_x, int click_y, int look_x, int look_y,
+double click_until_shown(XScreen& screen, int click_x, int click_y, int look_x, int look_y,
                          Colour colour) {
     const auto clicked = Clock::now();
     screen.click(click_x, click_y);
@@ -398,9 +101,9 @@ struct Figures {
     double window_shown = 0;  // ms from the start of the process
     double first_picture = 0;
     std::vector<double> later_pictures;
-    Memory started;  // a second after the window was shown (the program: before its search)
-    Memory before;   // settled, right before the first click on a row
-    Memory after;    // a second after the first picture was on the screen
+    ProcessMemory started;  // a second after the window was shown (the program: before its search)
+    ProcessMemory before;   // settled, right before the first click on a row
+    ProcessMemory after;    // a second after the first picture was on the screen
 };
 
 double median(std::vector<double> values) {
@@ -416,7 +119,7 @@ struct Setup {
     std::string page;                       // the catalogue's result page
 };
 
-Figures measure_program(Screen& screen, const Setup& setup,
+Figures measure_program(XScreen& screen, const Setup& setup,
                         const std::map<std::string, std::string>& env) {
     LoopbackServer catalogue({Reply{
         pricelookup::test::http_response("HTTP/1.0 200 OK",
@@ -425,7 +128,7 @@ Figures measure_program(Screen& screen, const Setup& setup,
                                          setup.page)}});
     auto with_host = env;
     with_host["PRICELOOKUP_BENCH_CATALOGUE"] = "127.0.0.1:" + std::to_string(catalogue.port());
-    Child child({setup.program}, with_host);
+    ChildProcess child({setup.program}, with_host);
     Figures f;
     f.window_shown = ms(screen.wait_for_window(child.pid()) - child.started());
     const std::vector<int> button = child.numbers_after("button", 30s);
@@ -455,11 +158,11 @@ Figures measure_program(Screen& screen, const Setup& setup,
     return f;
 }
 
-Figures measure_floor(Screen& screen, const Setup& setup,
+Figures measure_floor(XScreen& screen, const Setup& setup,
                       const std::map<std::string, std::string>& env) {
     std::vector<std::string> argv{setup.floor};
     argv.insert(argv.end(), setup.picture_urls.begin(), setup.picture_urls.end());
-    Child child(argv, env);
+    ChildProcess child(argv, env);
     Figures f;
     f.window_shown = ms(screen.wait_for_window(child.pid()) - child.started());
     const std::vector<int> target = child.numbers_after("target", 30s);
@@ -483,9 +186,9 @@ Figures measure_floor(Screen& screen, const Setup& setup,
     return f;
 }
 
-Figures measure_plain(Screen& screen, const Setup& setup,
+Figures measure_plain(XScreen& screen, const Setup& setup,
                       const std::map<std::string, std::string>& env) {
-    Child child({setup.plain}, env);
+    ChildProcess child({setup.plain}, env);
     Figures f;
     f.window_shown = ms(screen.wait_for_window(child.pid()) - child.started());
     std::this_thread::sleep_for(1s);
@@ -499,7 +202,7 @@ int mib(long kib) {
     return static_cast<int>((kib + 512) / 1024);
 }
 
-std::string memory_text(const Memory& m) {
+std::string memory_text(const ProcessMemory& m) {
     char text[160];
     std::snprintf(text, sizeof text, "PSS %d RSS %d MiB + %d processes PSS %d RSS %d MiB",
                   mib(m.main_pss), mib(m.main_rss), m.others, mib(m.other_pss), mib(m.other_rss));
@@ -525,7 +228,7 @@ struct Subject {
     std::vector<Figures> runs;
 };
 
-Figures measure(Screen& screen, const Setup& setup, const Subject& subject) {
+Figures measure(XScreen& screen, const Setup& setup, const Subject& subject) {
     switch (subject.kind) {
         case Subject::Kind::program:
             return measure_program(screen, setup, subject.env);
@@ -630,7 +333,7 @@ int main(int argc, char** argv) {
         }
         subjects.push_back({"plain Qt Widgets", Subject::Kind::plain, {}, {}});
 
-        Screen screen;
+        XScreen screen;
         for (int run = 0; run < runs; ++run) {
             std::printf("run %d of %d\n", run + 1, runs);
             // Alternated: each program goes first in turn, so that neither always
