@@ -9,6 +9,7 @@
 #include "app/program_end.h"
 #include "app/program_path.h"
 #include "app/qt_shell.h"
+#include "app/render_settings.h"
 #include "app/termination_signals.h"
 #include "search/catalogue_host.h"
 #include "search/page_source.h"
@@ -29,9 +30,8 @@ std::int32_t run_program(const ProgramHooks& hooks) {
     const ProgramPath path = split_program_path(full_path);
     set_working_directory(path.directory);
 
-    // The preview pane's web engine shares its GL contexts with the widgets; this has
-    // to be said before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Before the application object exists, as the toolkit requires.
+    use_software_rendering();
     // The program takes no command-line arguments: the toolkit sees none either.
     static std::string program_name = path.file_name;
     static char* argv[] = {program_name.data(), nullptr};

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <memory>
 
+#include "app/render_settings.h"
 #include "app/shell.h"
 #include "search/query_address.h"
 #include "search/search_command.h"
@@ -66,7 +67,7 @@ BENCHMARK(search_command_to_last_row)
 
 int main(int argc, char** argv) {
     test::clear_proxy_environment();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    app::use_software_rendering();
     QApplication application(argc, argv);
     auto main_window = std::make_unique<ui::MainWindow>();
     main_window->show();

@@ -8,7 +8,7 @@ packages=(
   # toolchain and build
   g++ cmake ninja-build pkg-config
   # libraries the program links against
-  qt6-base-dev qt6-qpa-plugins qt6-webengine-dev libgl-dev libxkbcommon-dev
+  qt6-base-dev qt6-qpa-plugins qt6-declarative-dev qt6-webengine-dev libgl-dev libxkbcommon-dev
   libcurl4-openssl-dev libboost-regex-dev
   # the desktop's proxy settings for the fetch; the GNOME module reads GSettings
   # (the desktop proxy tests use its keyfile back end and GNOME's schemas)
@@ -34,6 +34,8 @@ packages=(
   x11-utils
   # reads the clipboard from a second X client; the test clipboard keeper speaks X
   xclip libxcb1-dev
+  # the preview benchmark clicks through the X server (XTest)
+  libxcb-xtest0-dev
   # checks the desktop entry and the AppStream metainfo
   desktop-file-utils appstream
   # the Debian packages: cpack's DEB generator uses dpkg-shlibdeps, the checks dpkg-deb

@@ -36,6 +36,7 @@
 #include "search/search_state.h"
 #include "tests/search/support/listing_pages.h"
 #include "tests/search/support/loopback_server.h"
+#include "tests/support/event_loop_wait.h"
 #include "tests/view/support/picture_server.h"
 #include "ui/drawn_page_source.h"
 #include "ui/event_table.h"
@@ -527,13 +528,15 @@ TEST_F(FaultMatrix, PictureAddressesOfOtherSchemesLeaveThePaneBlank) {
     click_row(3);
     ASSERT_NE(window->preview_pane()->view(), nullptr);
     QWebEngineView* view = window->preview_pane()->view();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return view->url() == QUrl(ui::to_qstring(picture)); }, 30000));
+    ASSERT_TRUE(pricelookup::testing::wait_until(
+        [&] { return view->url() == QUrl(ui::to_qstring(picture)); }, 30s));
     for (std::size_t row = 0; row < 3; ++row) {
         click_row(static_cast<int>(row));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return view->url() == QUrl("about:blank"); }, 30000))
+        EXPECT_TRUE(pricelookup::testing::wait_until(
+            [&] { return view->url() == QUrl("about:blank"); }, 30s))
             << listed[row].picture << " -> " << view->url().toString().toStdString();
-        QTest::qWait(300);
+        // Time for a page that did load to set its title.
+        pricelookup::testing::run_event_loop_for(300ms);
         EXPECT_NE(view->title(), "injected") << listed[row].picture;
         EXPECT_FALSE(view->title().contains("local")) << listed[row].picture;
     }

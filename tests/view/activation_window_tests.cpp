@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "tests/support/event_loop_wait.h"
 #include "tests/view/support/picture_server.h"
 #include "tests/view/window_under_test.h"
 #include "ui/period_timer.h"
@@ -72,7 +73,7 @@ TEST_F(RowClicks, ARowClickPreviewsItsPictureCopiesItsNameAndConfirms) {
         EXPECT_EQ(box.windowTitle(), q("信息："));
         // The picture loads while the box is open.
         EXPECT_TRUE(server.wait_for("/pic/2.png", 1, 0ms) ||
-                    QTest::qWaitFor([&] { return server.count("/pic/2.png") >= 1; }, 15000));
+                    wait_until([&] { return server.count("/pic/2.png") >= 1; }, 15s));
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         ASSERT_NE(data, nullptr);
         EXPECT_EQ(ui::to_gbk(data->text()), "索尼 α7 IV 微单相机");
@@ -82,7 +83,7 @@ TEST_F(RowClicks, ARowClickPreviewsItsPictureCopiesItsNameAndConfirms) {
         QSignalSpy ticks(window->timer(ui::Timer::clock), &ui::PeriodTimer::ticked);
         const std::string clock_before = part_text(2);
         click_list_at(centre_of_row(0));
-        QTest::qWait(2200);
+        run_event_loop_for(2200ms);
         EXPECT_GE(ticks.count(), 2);
         EXPECT_NE(part_text(2), clock_before);
         EXPECT_EQ(controls->selected_row(), 1) << "the click on row 0 went nowhere";
@@ -92,14 +93,14 @@ TEST_F(RowClicks, ARowClickPreviewsItsPictureCopiesItsNameAndConfirms) {
     EXPECT_EQ(window->preview_pane()->address(), server.url("/pic/2.png"));
     EXPECT_EQ(server.count("/pic/1.png"), 0) << "no second box, no other picture";
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return loaded_url() == QUrl(q(server.url("/pic/2.png"))); }, 15000));
+        wait_until([&] { return loaded_url() == QUrl(q(server.url("/pic/2.png"))); }, 15s));
 }
 
 TEST_F(RowClicks, AClickBelowTheRowsBlanksThePaneAndEmptiesTheClipboard) {
     // A picture shown first, and something else on the clipboard.
     when_box_opens([](QMessageBox&) {});
     click_list_at(centre_of_row(0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.count("/pic/1.png") >= 1; }, 15000));
+    ASSERT_TRUE(wait_until([&] { return server.count("/pic/1.png") >= 1; }, 15s));
     QGuiApplication::clipboard()->setText(QStringLiteral("former contents"));
 
     int boxes = 0;
@@ -112,7 +113,7 @@ TEST_F(RowClicks, AClickBelowTheRowsBlanksThePaneAndEmptiesTheClipboard) {
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(controls->selected_row(), ui::no_row);
     EXPECT_EQ(window->preview_pane()->address(), "");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return loaded_url() == blank; }, 15000))
+    EXPECT_TRUE(wait_until([&] { return loaded_url() == blank; }, 15s))
         << loaded_url().toString().toStdString();
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
@@ -141,7 +142,7 @@ TEST_F(RowClicks, TwoClicksOnOneRowNavigateTwiceWithTwoBoxes) {
     for (int click = 1; click <= 2; ++click) {
         when_box_opens([&](QMessageBox&) {
             ++boxes;
-            EXPECT_TRUE(QTest::qWaitFor([&] { return server.count("/pic/3.png") >= click; }, 15000))
+            EXPECT_TRUE(wait_until([&] { return server.count("/pic/3.png") >= click; }, 15s))
                 << "navigation " << click;
         });
         click_list_at(centre_of_row(2));
@@ -156,7 +157,7 @@ TEST_F(RowClicks, PictureAddressesOfOtherSchemesLoadNothing) {
     when_box_opens([](QMessageBox&) {});
     click_list_at(centre_of_row(0));
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return loaded_url() == QUrl(q(server.url("/pic/1.png"))); }, 15000));
+        wait_until([&] { return loaded_url() == QUrl(q(server.url("/pic/1.png"))); }, 15s));
     QWebEngineView* view = window->preview_pane()->view();
 
     struct Case {
@@ -174,15 +175,15 @@ TEST_F(RowClicks, PictureAddressesOfOtherSchemesLoadNothing) {
         click_list_at(centre_of_row(1));
         EXPECT_EQ(window->preview_pane()->address(), c.address)
             << "the pane keeps what it was given";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return loaded_url() == blank; }, 15000))
+        EXPECT_TRUE(wait_until([&] { return loaded_url() == blank; }, 15s))
             << c.address << " -> " << loaded_url().toString().toStdString();
         EXPECT_NE(view->title(), QStringLiteral("injected")) << c.address;
         EXPECT_FALSE(view->title().contains(QStringLiteral("root"))) << c.address;
         // Back to a picture, so that the next case starts from a loaded page again.
         when_box_opens([](QMessageBox&) {});
         click_list_at(centre_of_row(0));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return loaded_url() == QUrl(q(server.url("/pic/1.png"))); }, 15000));
+        ASSERT_TRUE(wait_until(
+            [&] { return loaded_url() == QUrl(q(server.url("/pic/1.png"))); }, 15s));
     }
     // Only the picture went over the wire (and the icon a browser asks for by itself).
     for (const std::string& target : server.targets()) {
@@ -209,7 +210,7 @@ TEST_F(RowClicks, ShowAddressReturnsAtOnceAndThePictureLoadsLater) {
     QWebEngineView* view = pane.view();
     ASSERT_NE(view, nullptr);
     QSignalSpy first(view, &QWebEngineView::loadFinished);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return slow.count("/slow/1.png") == 1; }, 30000))
+    EXPECT_TRUE(wait_until([&] { return slow.count("/slow/1.png") == 1; }, 30s))
         << "the request goes out while the event loop runs";
     EXPECT_EQ(successes(first), 0) << "the server still holds the picture";
     EXPECT_TRUE(view->page()->isLoading()) << "the load goes on";
@@ -217,11 +218,11 @@ TEST_F(RowClicks, ShowAddressReturnsAtOnceAndThePictureLoadsLater) {
     // Again with the view running and idle, after a picture served at once.
     QSignalSpy quick(view, &QWebEngineView::loadFinished);
     pane.show_address(server.url("/pic/1.png"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return successes(quick) == 1; }, 15000));
+    ASSERT_TRUE(wait_until([&] { return successes(quick) == 1; }, 15s));
     QSignalSpy second(view, &QWebEngineView::loadFinished);
     EXPECT_LT(timed_show(slow.url("/slow/2.png")), 15s) << "show_address waited for the load";
     EXPECT_EQ(second.count(), 0) << "no load finished inside the call";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return slow.count("/slow/2.png") == 1; }, 30000))
+    EXPECT_TRUE(wait_until([&] { return slow.count("/slow/2.png") == 1; }, 30s))
         << "the request goes out while the event loop runs";
     EXPECT_EQ(successes(second), 0) << "the server still holds the picture";
     EXPECT_TRUE(view->page()->isLoading()) << "the load goes on";
@@ -236,7 +237,7 @@ TEST_F(RowClicks, ShowAddressReturnsAtOnceAndThePictureLoadsLater) {
         inspected = true;
         EXPECT_LT(steady_clock::now() - clicked, 15s) << "the handler waited for the load";
         EXPECT_EQ(successes(third), 0);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return slow.count("/slow/3.png") == 1; }, 30000))
+        EXPECT_TRUE(wait_until([&] { return slow.count("/slow/3.png") == 1; }, 30s))
             << "the request goes out while the box is open";
         EXPECT_EQ(successes(third), 0) << "the server still holds the picture";
     });
@@ -289,7 +290,7 @@ TEST_F(PreviewDialogs, APageThatCallsAlertOpensADialogOfTheView) {
     // The script sets its title "after" only once the alert has returned: a view that
     // opened no dialog gets there without one.
     const auto title_after = [&] { return pane.view()->title() == QStringLiteral("after"); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return found || title_after(); }, 30000))
+    ASSERT_TRUE(wait_until([&] { return found || title_after(); }, 30s))
         << "neither a dialog nor the end of the script; requests seen: " << page.targets().size();
     ASSERT_TRUE(found) << "the page's script went past alert() without a dialog";
     EXPECT_TRUE(text.contains(message)) << text.toStdString();
@@ -297,7 +298,7 @@ TEST_F(PreviewDialogs, APageThatCallsAlertOpensADialogOfTheView) {
     EXPECT_TRUE(modal);
     EXPECT_EQ(page.count("/alert.html"), 1);
     // The script waited for the dialog and went on after it was closed.
-    EXPECT_TRUE(QTest::qWaitFor(title_after, 15000)) << pane.view()->title().toStdString();
+    EXPECT_TRUE(wait_until(title_after, 15s)) << pane.view()->title().toStdString();
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+#pragma once
+
+// How the window and the preview pane draw. Without a GPU (most of this program's
+// machines, every virtual desktop) OpenGL runs on a software rasteriser: it loads tens
+// of MiB of driver, makes the web engine set GL up only to fall back to software, and
+// makes Qt rebuild the main window's native window when the pane's web view comes
+// (a black frame and a new window id). Qt Quick's own software renderer, which the web
+// view draws through, does the same work without any of that.
+
+namespace pricelookup::app {
+
+// Chooses software rendering, unless the user chose otherwise: Qt Quick's software
+// renderer when none of QT_QUICK_BACKEND, QMLSCENE_DEVICE and QSG_RHI_BACKEND is set,
+// and then no OpenGL on X11 (QT_XCB_GL_INTEGRATION=none) unless that is set. Must be
+// called before the application object exists.
+//   (nothing set)                    -> software renderer, QT_XCB_GL_INTEGRATION=none
+//   QSG_RHI_BACKEND=opengl           -> nothing changed
+//   QT_XCB_GL_INTEGRATION=xcb_egl    -> software renderer, xcb_egl kept
+void use_software_rendering();
+
+}  // namespace pricelookup::app
