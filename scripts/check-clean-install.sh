@@ -132,7 +132,7 @@ run_program() {
   ip link set lo up
   # Global, not local: the trap runs after the function has returned.
   pids=()
-  trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait' EXIT
+  trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait' EXIT
   # The X clients of this side (xdotool, the screen reader) want a runtime folder.
   export XDG_RUNTIME_DIR="$work/runtime"
   mkdir -m 0700 -p "$XDG_RUNTIME_DIR"
@@ -170,9 +170,11 @@ run_program() {
   say "$wm_class; StartupWMClass=$wm_class_expected"
   [[ $wm_class == *"\"$wm_class_expected\""* ]] || die "WM_CLASS does not hold StartupWMClass $wm_class_expected"
 
-  # The result list's place in the window (its definition: x 0, y 24, 752 x 300).
+  # The rows of the result list: the list is 752 x 300 at y 24 below the menu bar (the
+  # window's definition); from 90 pixels down the region holds neither the keyword box
+  # nor the list's header, only rows, so that a search that shows none leaves it as it was.
   eval "$(xdotool getwindowgeometry --shell "$window")"
-  local list="$X $((Y + 24)) 752 300"
+  local list="$X $((Y + 90)) 752 220"
   sleep 2
   local before
   before=$("$build/tests/app/screen_region" $list)
@@ -206,6 +208,6 @@ run_program() {
 }
 export -f run_program say die
 export root work build keyword exec_start program_exec wm_class_expected service_uid
-unshare --net -- bash -c run_program
+unshare --net -- bash -c run_program || die "the program's run on the root failed"
 
 say "PASS in $(($(date +%s) - started)) s"
