@@ -28,8 +28,10 @@ set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION utils)
 # are Chinese, so a font that has the characters, and Qt's own Chinese texts.
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS
   "qt6-qpa-plugins, fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei, qt6-translations-l10n")
-# The catalogue the program searches by default; a Wayland session's own platform.
-set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS "pricelookup-catalogue, qt6-wayland")
+# The catalogue the program searches by default; a Wayland session's own platform;
+# libproxy's reader of GNOME's proxy settings, without which the search never sees them.
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS
+  "pricelookup-catalogue, qt6-wayland, libproxy1-plugin-gsettings")
 set(CPACK_COMPONENT_PROGRAM_DESCRIPTION
 "look up the market prices of electronic products
 A desktop program with Simplified Chinese texts that looks up the current

@@ -65,11 +65,11 @@ check_contents "$catalogue_deb" \
   -- program_driver bin/pricelookup$ applications icons
 
 # Declared relations: a Chinese font, Qt's Chinese texts, the X platform plugin; the
-# sample catalogue and the Wayland platform recommended.
+# sample catalogue, the Wayland platform and GNOME's proxy settings reader recommended.
 for entry in "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei" qt6-translations-l10n qt6-qpa-plugins; do
   has_field "$program_deb" Depends "$entry" || fail "pricelookup does not depend on $entry"
 done
-for entry in pricelookup-catalogue qt6-wayland; do
+for entry in pricelookup-catalogue qt6-wayland libproxy1-plugin-gsettings; do
   has_field "$program_deb" Recommends "$entry" || fail "pricelookup does not recommend $entry"
 done
 echo "pricelookup Depends: $(dpkg-deb -f "$program_deb" Depends)"
