@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "ui/page_dialog_close_watch.h"
 #include "ui/period_timer.h"
 #include "ui/preview_pane.h"
 #include "ui/qt_text.h"
@@ -66,6 +67,9 @@ MainWindow::MainWindow(QWidget* parent)
 
     const auto [outer_width, outer_height] = definition::window_outer_size;
     setFixedSize(outer_width, outer_height);
+
+    m_close_watch = std::make_unique<PageDialogCloseWatch>(
+        *this, [this] { return m_preview_pane->page_dialog_open(); });
 }
 
 MainWindow::~MainWindow() = default;
