@@ -9,6 +9,8 @@ packages=(
   g++ cmake ninja-build pkg-config
   # libraries the program links against
   qt6-base-dev qt6-qpa-plugins qt6-webengine-dev libgl-dev libxkbcommon-dev
+  # X11's client library: the window reads the window manager's close request itself
+  libxcb1-dev
   libcurl4-openssl-dev libboost-regex-dev
   # the HTTP layer of the sample catalogue
   libcpp-httplib-dev
@@ -21,8 +23,9 @@ packages=(
   # a real X server for window tests, its keyboard, a window manager for frame geometry,
   # and a CJK font so that Chinese texts render instead of empty boxes
   xvfb xauth openbox fonts-wqy-microhei xdotool
-  # reads the clipboard from a second X client; the test clipboard keeper speaks X
-  xclip libxcb1-dev
+  # reads the clipboard from a second X client (the test clipboard keeper speaks X
+  # through libxcb1-dev above)
+  xclip
   # checks the desktop entry and the AppStream metainfo
   desktop-file-utils appstream
   # the Debian package: cpack's DEB generator uses dpkg-shlibdeps, the check dpkg-deb
