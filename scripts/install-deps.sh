@@ -9,6 +9,8 @@ packages=(
   g++ cmake ninja-build pkg-config
   # libraries the program links against
   qt6-base-dev qt6-qpa-plugins qt6-declarative-dev qt6-webengine-dev libgl-dev libxkbcommon-dev
+  # X11's client library: the window reads the window manager's close request itself
+  libxcb1-dev
   libcurl4-openssl-dev libboost-regex-dev
   # the desktop's proxy settings for the fetch; the GNOME module reads GSettings
   # (the desktop proxy tests use its keyfile back end and GNOME's schemas)
@@ -32,8 +34,9 @@ packages=(
   qt6-gtk-platformtheme fonts-cantarell
   # reads a window's properties (WM_CLASS) as a desktop does
   x11-utils
-  # reads the clipboard from a second X client; the test clipboard keeper speaks X
-  xclip libxcb1-dev
+  # reads the clipboard from a second X client (the test clipboard keeper speaks X
+  # through libxcb1-dev above)
+  xclip
   # the preview benchmark clicks through the X server (XTest)
   libxcb-xtest0-dev
   # checks the desktop entry and the AppStream metainfo

@@ -14,6 +14,7 @@
 #include <QScreen>
 
 #include "ui/keyword_box.h"
+#include "ui/page_dialog_close_watch.h"
 #include "ui/period_timer.h"
 #include "ui/preview_pane.h"
 #include "ui/qt_text.h"
@@ -67,6 +68,9 @@ MainWindow::MainWindow(QWidget* parent)
 
     const auto [outer_width, outer_height] = definition::window_outer_size;
     setFixedSize(outer_width, outer_height);
+
+    m_close_watch = std::make_unique<PageDialogCloseWatch>(
+        *this, [this] { return m_preview_pane->page_dialog_open(); });
 }
 
 MainWindow::~MainWindow() = default;

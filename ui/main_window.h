@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "ui/controls.h"
 
@@ -18,6 +19,7 @@ class QPushButton;
 
 namespace pricelookup::ui {
 
+class PageDialogCloseWatch;
 class PeriodTimer;
 class PreviewPane;
 class ResultList;
@@ -88,6 +90,8 @@ private:
     QMargins m_fitted_frame{-1, -1, -1, -1};
     QTimer m_frame_watch;
     int m_frame_checks = 0;
+    // The close box works while a dialog of the preview page is open, too.
+    std::unique_ptr<PageDialogCloseWatch> m_close_watch;
 };
 
 }  // namespace pricelookup::ui

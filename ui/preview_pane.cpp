@@ -5,6 +5,7 @@
 #include <QWebEngineView>
 
 #include "ui/preview_address.h"
+#include "ui/preview_page.h"
 #include "ui/qt_text.h"
 
 namespace pricelookup::ui {
@@ -39,6 +40,7 @@ void PreviewPane::show_address(std::string_view address) {
     // A pane without its view is blank already: a refused address needs no engine.
     if (m_view == nullptr && url == QUrl(QStringLiteral("about:blank"))) return;
     if (m_view == nullptr) create_view();
+    replace_page();
     m_view->load(url);
 }
 
@@ -51,6 +53,21 @@ void PreviewPane::create_view() {
     m_view->show();
     if (had_focus) m_view->setFocus(Qt::OtherFocusReason);
 }
+
+void PreviewPane::replace_page() {
+    // Each address gets a page of its own. A page whose script never ends keeps its
+    // renderer busy, and a renderer that never comes back to its messages would never
+    // take the next address of the same host either: a new page takes it in a renderer
+    // of its own, and the old one ends with its page. The page belongs to the pane, so
+    // that setting another one does not delete it while it may be inside a dialog of
+    // its own; it is deleted once the event loop is back at this level.
+    PreviewPage* old = m_page;
+    m_page = new PreviewPage(this);
+    m_view->setPage(m_page);
+    if (old != nullptr) old->deleteLater();
+}
+
+bool PreviewPane::page_dialog_open() const { return m_page != nullptr && m_page->dialog_open(); }
 
 void PreviewPane::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

@@ -15,6 +15,8 @@ class QWebEngineView;
 
 namespace pricelookup::ui {
 
+class PreviewPage;
+
 class PreviewPane : public QWidget {
     Q_OBJECT
 
@@ -24,7 +26,8 @@ class PreviewPane : public QWidget {
     // Keeps `address` (GBK) as the pane's address and navigates to it anew, even to
     // the address already shown, returning as soon as the navigation has started.
     // An address that is_previewable_address refuses shows a blank page instead; the
-    // web view is created by the first address it accepts.
+    // web view is created by the first address it accepts. Each address it loads gets
+    // a page of its own (a new renderer, a new share of dialogs: see PreviewPage).
     //   "http://img/2.jpg" -> loads http://img/2.jpg
     //   "file:///etc/passwd" -> loads about:blank
     void show_address(std::string_view address);
@@ -36,6 +39,11 @@ class PreviewPane : public QWidget {
     int navigations() const { return m_navigations; }
     // The web view, or nullptr while no address has been shown yet.
     QWebEngineView* view() const { return m_view; }
+    // The page of the address last loaded, or nullptr while there is no view.
+    PreviewPage* page() const { return m_page; }
+    // Whether a dialog of the page (alert, confirm, prompt) is open now.
+    //   false before the first address; true while an alert() box waits for OK
+    bool page_dialog_open() const;
 
     // What show_address loads for `address`.
     //   "http://img/a.jpg" -> http://img/a.jpg;  "javascript:x" -> about:blank
@@ -46,8 +54,10 @@ class PreviewPane : public QWidget {
 
   private:
     void create_view();
+    void replace_page();
 
     QWebEngineView* m_view = nullptr;
+    PreviewPage* m_page = nullptr;
     std::string m_address;
     int m_navigations = 0;
 };

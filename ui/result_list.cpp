@@ -3,14 +3,36 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPalette>
+#include <algorithm>
 
 #include "ui/qt_text.h"
 #include "ui/window_definition.h"
 
 namespace pricelookup::ui {
 namespace {
+
 constexpr int bytes_role = Qt::UserRole;
+
+// What the list lays out for a cell: the first shown_cell_characters characters of its
+// text, and "…" after them when there is more. The toolkit lays out the whole text of
+// a cell several times per paint, only to elide it to the column's width; a field of
+// megabytes would freeze the window on every repaint.
+QString shown_text(std::string_view gbk) {
+    constexpr auto limit = static_cast<qsizetype>(definition::shown_cell_characters);
+    // A GBK character takes one or two bytes, and bytes that are no GBK become one
+    // character each at most two bytes: twice the limit in bytes gives at least the
+    // limit in characters, and a character cut at the end of the prefix lies past it.
+    const std::size_t prefix_bytes = 2 * static_cast<std::size_t>(limit);
+    if (gbk.size() <= prefix_bytes) return to_qstring(gbk);
+    QString text = to_qstring(gbk.substr(0, prefix_bytes));
+    qsizetype keep = std::min(text.size(), limit);
+    if (keep > 0 && text.at(keep - 1).isHighSurrogate()) --keep;
+    text.truncate(keep);
+    text.append(QChar(0x2026));
+    return text;
 }
+
+}  // namespace
 
 ResultList::ResultList(QWidget* parent) : QTableWidget(parent) {
     const auto& columns = definition::result_columns;
@@ -59,7 +81,7 @@ void ResultList::set_cell_bytes(int row, int column, std::string_view gbk) {
         setItem(row, column, cell);
     }
     cell->setData(bytes_role, QByteArray(gbk.data(), static_cast<qsizetype>(gbk.size())));
-    cell->setText(to_qstring(gbk));
+    cell->setText(shown_text(gbk));
 }
 
 std::string ResultList::cell_bytes(int row, int column) const {

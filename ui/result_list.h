@@ -19,7 +19,9 @@ public:
     explicit ResultList(QWidget* parent = nullptr);
 
     // Each cell keeps the exact GBK bytes it was given, so that reading a cell back
-    // gives them unchanged even where they are not valid GBK.
+    // gives them unchanged even where they are not valid GBK. The list shows at most
+    // the first definition::shown_cell_characters characters of a cell, then "…".
+    //   set_cell_bytes(0, 1, 15 MB of "A") -> cell_bytes(0, 1) gives the 15 MB again
     void set_cell_bytes(int row, int column, std::string_view gbk);
     std::string cell_bytes(int row, int column) const;
 

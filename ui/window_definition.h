@@ -75,6 +75,9 @@ struct Column {
     std::string_view title;
     int width;
 };
+// How many characters of a cell the list lays out and draws; a longer text is cut
+// there and ends in "…". Reading the cell gives its whole text.
+inline constexpr int shown_cell_characters = 2000;
 inline constexpr std::array result_columns{
     Column{"序号", 50},        Column{"器材名称", 250},  Column{"产器支持", 150},
     Column{"价格", 40},        Column{"人民币(元)", 80}, Column{"报价时间", 80},
@@ -83,6 +86,9 @@ inline constexpr std::array result_columns{
 
 // 超文本浏览框1, the preview pane.
 inline constexpr Rect preview_pane_rect{0, 328, 752, 192};
+// How many dialogs (alert, confirm, prompt) a page in the pane may open for each
+// address it is given; later ones are dismissed at once.
+inline constexpr int page_dialogs_per_address = 3;
 
 // 状态条1, the status bar: docked to the bottom, three parts.
 struct StatusPart {

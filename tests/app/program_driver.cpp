@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,7 @@
 #include "app/program_path.h"
 #include "app/qt_shell.h"
 #include "ui/main_window.h"
+#include "ui/preview_pane.h"
 #include "ui/qt_text.h"
 #include "ui/result_list.h"
 
@@ -154,6 +156,30 @@ void report_cells(ui::MainWindow& window, const std::string& label) {
     }
 }
 
+// Reports every dialog of the preview page as it opens, from now on: "page-dialog N
+// wid=W", N counting from 1 and W the main window's X window, for a close request.
+void watch_page_dialogs(ui::MainWindow& window) {
+    auto* look = new QTimer(&window);
+    look->setInterval(20);
+    QObject::connect(look, &QTimer::timeout, &window, [&window] {
+        static int reported = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QDialog*>(widget);
+            if (dialog == nullptr || !dialog->isVisible() || dialog->property("reported").toBool()) {
+                continue;
+            }
+            // A dialog is a window of its own: its parents lead to the pane, not isAncestorOf.
+            const QWidget* up = dialog->parentWidget();
+            while (up != nullptr && up != window.preview_pane()) up = up->parentWidget();
+            if (up == nullptr) continue;
+            dialog->setProperty("reported", true);
+            report("page-dialog " + std::to_string(++reported) +
+                   " wid=" + std::to_string(window.winId()));
+        }
+    });
+    look->start();
+}
+
 // Runs the steps from `index` on, each from the event loop, as a user's actions come:
 //   type:TEXT      keys typed into the keyword box
 //   click          the search button clicked
@@ -165,6 +191,8 @@ void report_cells(ui::MainWindow& window, const std::string& label) {
 //   rows:LABEL     a "cells LABEL ROW ..." line per row, its seven cells separated by tabs
 //   click-row:N    a left click on row N of the result list
 //   shot:PATH      a picture of the window in its frame, as PNG
+//   show:ADDRESS   the preview pane given ADDRESS, as a row click gives it
+//   page-dialogs   from now on a "page-dialog N wid=W" line for each dialog of the page
 //   close          the window closed
 void run_steps(ui::MainWindow& window, std::vector<std::string> steps, std::size_t index) {
     if (index >= steps.size()) return;
@@ -199,6 +227,10 @@ void run_steps(ui::MainWindow& window, std::vector<std::string> steps, std::size
         save_screenshot(window, argument);
     } else if (name == "rows") {
         report_cells(window, argument);
+    } else if (name == "show") {
+        window.preview_pane()->show_address(argument);
+    } else if (name == "page-dialogs") {
+        watch_page_dialogs(window);
     } else if (name == "close") {
         window.close();
         return;

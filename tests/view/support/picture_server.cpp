@@ -12,12 +12,19 @@
 
 namespace pricelookup::testing {
 
+namespace {
+
+std::string response(const std::string& content_type, const std::string& body) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: " + content_type +
+           "\r\nCache-Control: no-store\r\nConnection: close\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+}  // namespace
+
 PictureServer::PictureServer(std::string content_type, std::string body,
                              std::chrono::milliseconds delay)
-    : m_delay(delay) {
-    m_response = "HTTP/1.1 200 OK\r\nContent-Type: " + content_type +
-                 "\r\nCache-Control: no-store\r\nConnection: close\r\nContent-Length: " +
-                 std::to_string(body.size()) + "\r\n\r\n" + body;
+    : m_response(response(content_type, body)), m_delay(delay) {
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -51,6 +58,12 @@ PictureServer::~PictureServer() {
 
 std::string PictureServer::url(std::string_view target) const {
     return "http://127.0.0.1:" + std::to_string(m_port) + std::string(target);
+}
+
+void PictureServer::serve_also(const std::string& target, const std::string& content_type,
+                               const std::string& body) {
+    const std::lock_guard lock(m_mutex);
+    m_responses[target] = response(content_type, body);
 }
 
 std::vector<std::string> PictureServer::targets() const {
@@ -99,9 +112,13 @@ void PictureServer::serve(int connection) {
     if (head_end != std::string::npos) {
         const std::size_t start = request.find(' ') + 1;
         const std::size_t end = request.find(' ', start);
+        const std::string target = request.substr(start, end - start);
+        std::string answer;
         {
             const std::lock_guard lock(m_mutex);
-            m_targets.push_back(request.substr(start, end - start));
+            m_targets.push_back(target);
+            const auto own = m_responses.find(target.substr(0, target.find('?')));
+            answer = own != m_responses.end() ? own->second : m_response;
         }
         m_changed.notify_all();
         std::unique_lock lock(m_mutex);
@@ -109,9 +126,9 @@ void PictureServer::serve(int connection) {
         lock.unlock();
         if (!stopping) {
             std::size_t sent = 0;
-            while (sent < m_response.size()) {
-                const ssize_t n = ::send(connection, m_response.data() + sent,
-                                         m_response.size() - sent, MSG_NOSIGNAL);
+            while (sent < answer.size()) {
+                const ssize_t n = ::send(connection, answer.data() + sent, answer.size() - sent,
+                                         MSG_NOSIGNAL);
                 if (n <= 0) break;
                 sent += static_cast<std::size_t>(n);
             }

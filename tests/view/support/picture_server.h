@@ -1,12 +1,13 @@
 #pragma once
 
 // An HTTP server on 127.0.0.1 (ephemeral port) for the window tests: it answers every
-// GET with one fixed response, on as many connections at once as a web engine opens,
+// GET with one fixed response (or one of its own for a target named), on as many connections at once as a web engine opens,
 // after an optional delay, and records the request target of each request.
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -25,6 +26,11 @@ class PictureServer {
 
     std::string url(std::string_view target) const;
 
+    // Answers requests for `target` (the path, without a query) with this response
+    // instead of the fixed one; for pages and pictures from the same host.
+    void serve_also(const std::string& target, const std::string& content_type,
+                    const std::string& body);
+
     // The request targets received so far, in order ("/pic/2.png").
     std::vector<std::string> targets() const;
     // How many requests asked for `target`.
@@ -37,6 +43,7 @@ class PictureServer {
     void serve(int connection);
 
     std::string m_response;
+    std::map<std::string, std::string> m_responses;  // by target, besides the fixed one
     std::chrono::milliseconds m_delay;
     int m_listener = -1;
     int m_wake[2] = {-1, -1};

@@ -1,0 +1,618 @@
+// Hostile input that reaches the window itself rather than the fetch: a huge field in
+// the result list, and picture pages that open dialogs without end or run a script
+// that never ends. The real window, wired as the program wires it, against servers on
+// 127.0.0.1; the ways out of the real program, in a process of its own, against the
+// same servers. Each case is a ctest test of its own (see CMakeLists.txt).
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QEventLoop>
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QWebEngineView>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/program_path.h"
+#include "app/qt_shell.h"
+#include "search/page_source.h"
+#include "search/query_address.h"
+#include "search/search_state.h"
+#include "tests/search/support/listing_pages.h"
+#include "tests/search/support/loopback_server.h"
+#include "tests/view/support/picture_server.h"
+#include "ui/drawn_page_source.h"
+#include "ui/event_table.h"
+#include "ui/event_wiring.h"
+#include "ui/main_window.h"
+#include "ui/preview_pane.h"
+#include "ui/qt_controls.h"
+#include "ui/qt_text.h"
+#include "ui/result_list.h"
+
+extern char** environ;
+
+namespace pricelookup::app {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using pricelookup::testing::PictureServer;
+using test::Entry;
+using test::LoopbackServer;
+using test::Reply;
+
+long long milliseconds(Clock::duration d) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+}
+
+std::string page_of(const std::vector<Entry>& entries) {
+    std::string page = "<html><body><ul>\n";
+    for (const Entry& e : entries) page += test::entry_markup(e);
+    return page;
+}
+
+std::string ok_response(std::string_view body) {
+    return test::http_response(
+        "HTTP/1.0 200 OK",
+        {"Content-Type: text/html; charset=gbk", "Content-Length: " + std::to_string(body.size())},
+        body);
+}
+
+// Runs an event loop until `done` holds or `limit` has passed; gives whether it held.
+// The web engine's dialogs run loops of their own inside its calls, and timers fire
+// inside those too, so `done` is looked at from a timer.
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    if (done()) return true;
+    QEventLoop loop;
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+    look.start();
+    loop.exec();
+    return done();
+}
+
+// Whether `widget` lies inside `ancestor` (parent after parent).
+bool inside(const QWidget* widget, const QWidget* ancestor) {
+    for (; widget != nullptr; widget = widget->parentWidget()) {
+        if (widget == ancestor) return true;
+    }
+    return false;
+}
+
+// The page's dialogs that are open now: visible dialogs that belong to the pane.
+std::vector<QDialog*> open_page_dialogs(const QWidget& pane) {
+    std::vector<QDialog*> dialogs;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(widget);
+        if (dialog != nullptr && dialog->isVisible() && inside(dialog, &pane)) dialogs.push_back(dialog);
+    }
+    return dialogs;
+}
+
+// Closes every dialog of the page as it opens, as a user pressing OK does, and counts
+// them. A confirm is answered "OK", a prompt with the text it offers.
+class DialogCloser {
+  public:
+    explicit DialogCloser(const QWidget& pane) : m_pane(pane) {
+        m_look.setInterval(20);
+        QObject::connect(&m_look, &QTimer::timeout, [this] { close_open(); });
+        m_look.start();
+    }
+    int count() const { return m_count; }
+
+  private:
+    void close_open() {
+        for (QDialog* dialog : open_page_dialogs(m_pane)) {
+            // Marked, not remembered by address: the next dialog may reuse the address.
+            if (dialog->property("closed_by_test").toBool()) continue;
+            dialog->setProperty("closed_by_test", true);
+            ++m_count;
+            if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+                if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+                    ok->click();
+                    continue;
+                }
+            }
+            dialog->accept();
+        }
+    }
+
+    const QWidget& m_pane;
+    QTimer m_look;
+    int m_count = 0;
+};
+
+// ---- The processes of the web engine, from /proc ----
+
+struct ProcessTimes {
+    pid_t pid;
+    pid_t parent;
+    long long cpu_ticks;  // user and system time
+};
+
+std::map<pid_t, ProcessTimes> all_processes() {
+    std::map<pid_t, ProcessTimes> processes;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "stat");
+        std::string stat;
+        if (!std::getline(in, stat)) continue;
+        // "pid (comm) state ppid ..."; the command name may hold spaces and brackets.
+        const std::size_t after_name = stat.rfind(')');
+        if (after_name == std::string::npos) continue;
+        std::istringstream fields(stat.substr(after_name + 2));
+        std::string state;
+        long long parent = 0;
+        fields >> state >> parent;
+        std::string skipped;
+        for (int field = 5; field < 14; ++field) fields >> skipped;
+        long long user = 0;
+        long long system = 0;
+        fields >> user >> system;
+        const pid_t pid = std::stoi(name);
+        processes[pid] = {pid, static_cast<pid_t>(parent), user + system};
+    }
+    return processes;
+}
+
+std::string command_line(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
+    std::string line;
+    for (std::string argument; std::getline(in, argument, '\0');) line += argument + " ";
+    return line;
+}
+
+// The CPU time, in ticks, of each renderer process of this process's web engine. The
+// engine starts its zygote processes as children of this one, and each renderer is
+// forked from a zygote (keeping the zygote's command line).
+std::map<pid_t, long long> renderer_cpu_ticks() {
+    const auto processes = all_processes();
+    std::map<pid_t, long long> renderers;
+    for (const auto& [pid, process] : processes) {
+        const auto parent = processes.find(process.parent);
+        if (parent == processes.end() || parent->second.parent != ::getpid()) continue;
+        if (command_line(process.parent).find("--type=zygote") != std::string::npos) {
+            renderers[pid] = process.cpu_ticks;
+        }
+    }
+    return renderers;
+}
+
+double ticks_per_second() { return static_cast<double>(::sysconf(_SC_CLK_TCK)); }
+
+// ---- The window in this process ----
+
+class HostileWindow : public ::testing::Test {
+  protected:
+    void SetUp() override { test::clear_proxy_environment(); }
+    void TearDown() override {
+        events.reset();
+        pages.reset();
+        controls.reset();
+        window.reset();
+    }
+
+    // The window, shown and ready, searching the catalogue at `host`.
+    void open_window(const std::string& host = "127.0.0.1:9") {
+        window = std::make_unique<ui::MainWindow>();
+        shell.set_main_window(window.get());
+        controls = std::make_unique<ui::QtControls>(*window, shell);
+        pages = std::make_unique<ui::DrawnPageSource>(*window, network);
+        query_prefix = search::query_prefix(host);
+        events = std::make_unique<ui::EventDispatcher>(
+            ui::HandlerContext{*controls, shell, search_state, *pages, query_prefix}, shell.gate());
+        ui::connect_events(*window, *events);
+        window->place_on_screen();
+        window->show();
+        window->activateWindow();
+        events->raise(ui::Event::window_created);
+        events->raise(ui::Event::window_size_changed);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    // The search button clicked: one search run to its end inside the click.
+    Clock::duration search() {
+        const auto start = Clock::now();
+        window->search_button()->click();
+        return Clock::now() - start;
+    }
+
+    std::string part_text(int part) const { return ui::to_gbk(window->status_part(part)->text()); }
+
+    // A left click on the centre of `row`, through the window system's path; the
+    // confirmation box it opens is closed with OK. Gives how long the click blocked.
+    Clock::duration click_row(int row) {
+        bool closed = false;
+        QTimer look;
+        look.setInterval(10);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible() || inside(box, window->preview_pane())) return;
+            look.stop();
+            closed = true;
+            box->button(QMessageBox::Ok)->click();
+        });
+        look.start();
+        const ui::ResultList* list = window->result_list();
+        const QPoint centre = list->visualRect(list->model()->index(row, 1)).center();
+        const auto start = Clock::now();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                          list->viewport()->mapTo(window.get(), centre));
+        const auto blocked = Clock::now() - start;
+        EXPECT_TRUE(closed) << "the click on row " << row << " confirmed with a box";
+        return blocked;
+    }
+
+    // A full repaint of the list's rows, drawn before it returns.
+    Clock::duration repaint_rows() {
+        QWidget* viewport = window->result_list()->viewport();
+        const auto start = Clock::now();
+        viewport->repaint();
+        return Clock::now() - start;
+    }
+
+    // The colour the X server shows in the middle of the preview pane.
+    QColor pane_colour() const {
+        const ui::PreviewPane* pane = window->preview_pane();
+        const QPoint centre = pane->mapToGlobal(pane->rect().center());
+        const QImage shot =
+            QGuiApplication::primaryScreen()->grabWindow(0, centre.x(), centre.y(), 1, 1).toImage();
+        return shot.isNull() ? QColor() : shot.pixelColor(0, 0);
+    }
+
+    QtShell shell{ProgramPath{"/tmp", "pricelookup"}};
+    search::SearchState search_state;
+    search::NetworkPageSource network;
+    std::string query_prefix;
+    std::unique_ptr<ui::MainWindow> window;
+    std::unique_ptr<ui::QtControls> controls;
+    std::unique_ptr<ui::DrawnPageSource> pages;
+    std::unique_ptr<ui::EventDispatcher> events;
+};
+
+// ---- A huge field in the result list ----
+
+TEST_F(HostileWindow, AHugeNameIsListedWholeAndTheListRepaintsInMilliseconds) {
+    constexpr std::size_t huge = 15'000'000;  // inside the 16 MiB body cap
+    std::vector<Entry> listed(3);
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        listed[i].name = "TV-" + std::to_string(i + 1);
+        listed[i].picture = "http://127.0.0.1:9/p/" + std::to_string(i + 1) + ".jpg";
+    }
+    listed[1].name = std::string(huge, 'A');
+    // The entry's markup names the product twice; the second time (a picture's alt
+    // text, not read) stays short, so that the page fits the body cap.
+    std::string body = page_of({listed[0]});
+    Entry marked = listed[1];
+    marked.name = "@name@";
+    std::string huge_entry = test::entry_markup(marked);
+    huge_entry.replace(huge_entry.rfind(marked.name), marked.name.size(), "TV-2");
+    huge_entry.replace(huge_entry.find(marked.name), marked.name.size(), listed[1].name);
+    body += huge_entry + test::entry_markup(listed[2]);
+    LoopbackServer server({Reply{ok_response(body)}});
+    open_window("127.0.0.1:" + std::to_string(server.port()));
+
+    const auto searched = search();
+    ASSERT_EQ(window->result_list()->rowCount(), 3);
+    EXPECT_EQ(part_text(0), "当前页共搜到3条结果");
+    // The cell keeps every byte the page gave.
+    const std::string name = controls->get_cell_text(1, 1);
+    EXPECT_EQ(name.size(), huge);
+    EXPECT_EQ(name, listed[1].name);
+    EXPECT_EQ(controls->get_cell_text(2, 1), "TV-3");
+
+    // The row is on the screen; each repaint, after a hover too, is quick.
+    QTest::qWait(100);
+    const auto first = repaint_rows();
+    const ui::ResultList* list = window->result_list();
+    const QPoint on_huge_row = list->visualRect(list->model()->index(1, 1)).center();
+    QTest::mouseMove(window->windowHandle(), list->viewport()->mapTo(window.get(), on_huge_row));
+    const auto after_hover = repaint_rows();
+    RecordProperty("search_ms", static_cast<int>(milliseconds(searched)));
+    RecordProperty("repaint_ms", static_cast<int>(milliseconds(first)));
+    RecordProperty("repaint_after_hover_ms", static_cast<int>(milliseconds(after_hover)));
+    EXPECT_LT(first, 1s) << "ms: " << milliseconds(first);
+    EXPECT_LT(after_hover, 1s) << "ms: " << milliseconds(after_hover);
+
+    // A click on the row gives the clipboard and the pane exactly what the page gave.
+    const auto clicked = click_row(1);
+    const auto after_click = repaint_rows();
+    RecordProperty("click_ms", static_cast<int>(milliseconds(clicked)));
+    RecordProperty("repaint_after_click_ms", static_cast<int>(milliseconds(after_click)));
+    EXPECT_EQ(ui::to_gbk(QGuiApplication::clipboard()->text()), listed[1].name);
+    EXPECT_EQ(window->preview_pane()->address(), listed[1].picture);
+    EXPECT_LT(after_click, 1s) << "ms: " << milliseconds(after_click);
+    EXPECT_LT(clicked, 5s) << "ms: " << milliseconds(clicked);
+}
+
+// ---- Picture pages that open dialogs ----
+
+// Six dialogs of all three kinds, then the answers in the title: past the third,
+// confirm() gives false and prompt() null (joined as the empty text).
+const std::string dialogs_page =
+    "<!doctype html><html><head><title>start</title></head><body><script>"
+    "var answers = [];"
+    "alert('a1'); answers.push(confirm('c1')); answers.push(prompt('p1', 'd'));"
+    "answers.push(confirm('c2')); alert('a2'); answers.push(prompt('p2', 'd'));"
+    "document.title = 'done ' + answers.join(',');"
+    "</script></body></html>";
+
+TEST_F(HostileWindow, APageOpensAtMostThreeDialogsForEachAddressShown) {
+    PictureServer server("text/html; charset=utf-8", dialogs_page);
+    open_window();
+    ui::PreviewPane& pane = *window->preview_pane();
+    DialogCloser closer(pane);
+    const auto title_is = [&](const QString& title) {
+        return [&pane, title] { return pane.view() != nullptr && pane.view()->title() == title; };
+    };
+    const QString answered = QStringLiteral("done true,d,false,");
+
+    controls->show_address(server.url("/dialogs.html"));
+    ASSERT_TRUE(wait_until(title_is(answered), 60s))
+        << "dialogs: " << closer.count() << ", title: "
+        << (pane.view() ? pane.view()->title().toStdString() : "no view");
+    EXPECT_EQ(closer.count(), 3);
+
+    // The next address the pane is given may open its own three, and no more.
+    controls->show_address(server.url("/dialogs.html"));
+    ASSERT_TRUE(wait_until([&] { return closer.count() >= 6 && title_is(answered)(); }, 60s))
+        << "dialogs: " << closer.count();
+    wait_until([] { return false; }, 500ms);  // time for a wrong seventh to open
+    EXPECT_EQ(closer.count(), 6);
+    EXPECT_EQ(server.count("/dialogs.html"), 2);
+}
+
+// ---- A picture page whose script never ends ----
+
+TEST_F(HostileWindow, AScriptThatNeverEndsStopsBurningOnceThePaneShowsTheNextPicture) {
+    // Blue all over the pane once drawn.
+    PictureServer server("image/svg+xml",
+                         "<svg xmlns='http://www.w3.org/2000/svg' width='2000' height='2000'>"
+                         "<rect width='2000' height='2000' fill='rgb(0,0,255)'/></svg>");
+    server.serve_also("/spin.html", "text/html; charset=utf-8",
+                      "<!doctype html><html><head><title>spin</title></head><body>"
+                      "<script>while (true) {}</script></body></html>");
+    open_window();
+    const double tick = 1.0 / ticks_per_second();
+
+    const std::map<pid_t, long long> before = renderer_cpu_ticks();
+    controls->show_address(server.url("/spin.html"));
+    // The renderer that runs the script: the one that has burnt half a second since.
+    pid_t spinning = 0;
+    ASSERT_TRUE(wait_until(
+        [&] {
+            for (const auto& [pid, ticks] : renderer_cpu_ticks()) {
+                const auto earlier = before.find(pid);
+                const long long start = earlier == before.end() ? 0 : earlier->second;
+                if (static_cast<double>(ticks - start) * tick >= 0.5) spinning = pid;
+            }
+            return spinning != 0;
+        },
+        60s))
+        << "no renderer ran the endless script; requests: " << server.targets().size();
+
+    const std::string picture = server.url("/pic/1.svg");
+    controls->show_address(picture);
+    const auto blue = [&] {
+        const QColor colour = pane_colour();
+        return colour.blue() > 200 && colour.red() < 60 && colour.green() < 60;
+    };
+    ASSERT_TRUE(wait_until(blue, 60s))
+        << "the picture from the same host was not drawn; the pane shows "
+        << pane_colour().name().toStdString() << ", the view is at "
+        << window->preview_pane()->view()->url().toString().toStdString() << ", requests "
+        << server.count("/pic/1.svg");
+    EXPECT_EQ(window->preview_pane()->view()->url(), QUrl(ui::to_qstring(picture)));
+
+    // Once the picture is shown, the old renderer has stopped, or gone.
+    wait_until([] { return false; }, 500ms);
+    const auto cpu_of_spinning = [&] {
+        const auto now = renderer_cpu_ticks();
+        const auto found = now.find(spinning);
+        return found == now.end() ? -1LL : found->second;
+    };
+    const long long start = cpu_of_spinning();
+    const auto measured_from = Clock::now();
+    wait_until([] { return false; }, 3s);
+    const long long end = cpu_of_spinning();
+    const double seconds = std::chrono::duration<double>(Clock::now() - measured_from).count();
+    const double burnt = (start < 0 || end < 0) ? 0.0 : static_cast<double>(end - start) * tick;
+    RecordProperty("old_renderer", start < 0 ? "gone" : "still there");
+    RecordProperty("old_renderer_cpu_ms", static_cast<int>(burnt * 1000));
+    EXPECT_LT(burnt, 0.1 * seconds) << "the old renderer burnt " << burnt << " s of CPU in "
+                                    << seconds << " s";
+    EXPECT_TRUE(blue()) << "the picture stays drawn";
+}
+
+// ---- The ways out of the real program while a page's dialog is open ----
+
+std::vector<std::string> read_lines(const fs::path& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::size_t count_starting_with(const std::vector<std::string>& lines, std::string_view prefix) {
+    std::size_t count = 0;
+    for (const auto& line : lines) count += line.rfind(prefix, 0) == 0;
+    return count;
+}
+
+// Sends the window manager's close request for `window`, as a window manager does when
+// the user clicks the close box of the window's frame.
+bool send_close_request(xcb_window_t window) {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    const auto atom = [connection](std::string_view name) {
+        const auto cookie =
+            xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data());
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+        const xcb_atom_t value = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return value;
+    };
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    // Checked: the server has delivered the event before the connection goes.
+    const xcb_void_cookie_t cookie = xcb_send_event_checked(
+        connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    xcb_generic_error_t* error = xcb_request_check(connection, cookie);
+    const bool sent = error == nullptr && event.type != XCB_ATOM_NONE;
+    std::free(error);
+    xcb_disconnect(connection);
+    return sent;
+}
+
+// The real program (the driver build of it) in a process of its own, showing a page
+// that calls alert() in an endless loop.
+class TrappingPage : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        m_directory = fs::temp_directory_path() /
+                      ("pricelookup-hostile-" + std::to_string(::getpid()) + "-" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(m_directory);
+    }
+    void TearDown() override {
+        if (m_program > 0 && ::waitpid(m_program, nullptr, WNOHANG) == 0) {
+            ::kill(m_program, SIGKILL);
+            ::waitpid(m_program, nullptr, 0);
+        }
+        fs::remove_all(m_directory);
+    }
+
+    fs::path report() const { return m_directory / "report.txt"; }
+
+    // Starts the program, has it show the trap page and waits for the page's first
+    // dialog; gives the main window's X window.
+    xcb_window_t start_with_dialog_open() {
+        std::vector<std::string> env_strings;
+        for (char** e = environ; *e != nullptr; ++e) env_strings.emplace_back(*e);
+        env_strings.push_back("PRICELOOKUP_DRIVER_REPORT=" + report().string());
+        env_strings.push_back("PRICELOOKUP_DRIVER_ACTION=steps");
+        env_strings.push_back("PRICELOOKUP_DRIVER_STEPS=page-dialogs;show:" + m_page.url("/trap.html"));
+        std::vector<char*> envp;
+        for (auto& entry : env_strings) envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        std::string program = PROGRAM_DRIVER;
+        char* argv[] = {program.data(), nullptr};
+        if (posix_spawn(&m_program, argv[0], nullptr, nullptr, argv, envp.data()) != 0) return 0;
+        if (!wait_for_lines("page-dialog ", 1, 90s)) return 0;
+        const std::vector<std::string> lines = read_lines(report());
+        for (const std::string& line : lines) {
+            const std::size_t at = line.find(" wid=");
+            if (line.rfind("page-dialog ", 0) == 0 && at != std::string::npos) {
+                return static_cast<xcb_window_t>(std::stoul(line.substr(at + 5)));
+            }
+        }
+        return 0;
+    }
+
+    bool wait_for_lines(std::string_view prefix, std::size_t count, std::chrono::seconds limit) {
+        const auto deadline = Clock::now() + limit;
+        while (Clock::now() < deadline) {
+            if (count_starting_with(read_lines(report()), prefix) >= count) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+
+    // Whether the program has ended by now; its exit status in `code` if so.
+    bool ended(int& code) {
+        int status = 0;
+        if (::waitpid(m_program, &status, WNOHANG) != m_program) return false;
+        m_program = 0;
+        code = WIFEXITED(status) ? WEXITSTATUS(status) : -1000 - WTERMSIG(status);
+        return true;
+    }
+
+    // Waits at most `limit` for the program to end; its exit status, or -1 if it did not.
+    int wait_for_end(std::chrono::seconds limit) {
+        const auto deadline = Clock::now() + limit;
+        int code = -1;
+        while (!ended(code) && Clock::now() < deadline) std::this_thread::sleep_for(50ms);
+        return code;
+    }
+
+    PictureServer m_page{"text/html; charset=utf-8",
+                         "<!doctype html><html><body><script>for (;;) alert('x');</script>"
+                         "</body></html>"};
+    pid_t m_program = 0;
+
+  private:
+    fs::path m_directory;
+};
+
+TEST_F(TrappingPage, TheCloseBoxEndsTheProgramWithZeroWhileTheDialogIsOpen) {
+    const xcb_window_t window = start_with_dialog_open();
+    ASSERT_NE(window, 0U) << "no dialog of the page opened";
+    ASSERT_TRUE(send_close_request(window));
+    EXPECT_EQ(wait_for_end(30s), 0) << "the program did not end on the close request";
+    const std::vector<std::string> lines = read_lines(report());
+    ASSERT_GE(lines.size(), 2U);
+    EXPECT_EQ(lines[lines.size() - 2], "cleanup keyword=") << "the clean-up ran";
+    EXPECT_EQ(lines.back(), "exit 0");
+}
+
+TEST_F(TrappingPage, EscClosesTheFewDialogsOfThePageAndThenTheProgramWithZero) {
+    if (std::system("command -v xdotool > /dev/null") != 0) GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_NE(start_with_dialog_open(), 0U) << "no dialog of the page opened";
+    // Esc as the keyboard sends it, to whichever window has the focus: each closes the
+    // dialog that is open, until the page may open no more and the window takes it.
+    int code = -1;
+    int presses = 0;
+    for (; presses < 20 && !ended(code); ++presses) {
+        EXPECT_EQ(std::system("xdotool key Escape"), 0);
+        std::this_thread::sleep_for(1s);
+    }
+    if (m_program != 0) code = wait_for_end(10s);
+    RecordProperty("escape_presses", presses);
+    EXPECT_EQ(code, 0) << "the program did not end after " << presses << " presses of Esc";
+    const std::vector<std::string> lines = read_lines(report());
+    EXPECT_EQ(count_starting_with(lines, "page-dialog "), 3U);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "exit 0");
+}
+
+}  // namespace
+}  // namespace pricelookup::app
