@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/shell.h"
+#include "lifecycle/shell.h"
 
 namespace pricelookup::app {
 namespace {

@@ -8,7 +8,7 @@
 #include <charconv>
 #include <optional>
 
-#include "app/fatal_error_message.h"
+#include "lifecycle/fatal_error_message.h"
 #include "ui/qt_text.h"
 
 namespace pricelookup::app {

@@ -5,22 +5,22 @@
 #include "app/desktop_id.h"
 #include "app/desktop_look.h"
 #include "app/display_check.h"
-#include "app/fatal_error_message.h"
-#include "app/program_end.h"
-#include "app/program_path.h"
+#include "app/drawn_page_source.h"
+#include "app/event_table.h"
+#include "app/event_wiring.h"
+#include "app/qt_controls.h"
 #include "app/qt_shell.h"
-#include "app/render_settings.h"
 #include "app/termination_signals.h"
+#include "gbk/gbk_codec.h"
+#include "lifecycle/fatal_error_message.h"
+#include "lifecycle/program_end.h"
+#include "lifecycle/program_path.h"
 #include "search/catalogue_host.h"
 #include "search/page_source.h"
 #include "search/query_address.h"
 #include "search/search_state.h"
-#include "ui/drawn_page_source.h"
-#include "ui/event_table.h"
-#include "ui/event_wiring.h"
-#include "ui/gbk_codec.h"
 #include "ui/main_window.h"
-#include "ui/qt_controls.h"
+#include "ui/render_settings.h"
 
 namespace pricelookup::app {
 
@@ -31,7 +31,7 @@ std::int32_t run_program(const ProgramHooks& hooks) {
     set_working_directory(path.directory);
 
     // Before the application object exists, as the toolkit requires.
-    use_software_rendering();
+    ui::use_software_rendering();
     // The program takes no command-line arguments: the toolkit sees none either.
     static std::string program_name = path.file_name;
     static char* argv[] = {program_name.data(), nullptr};

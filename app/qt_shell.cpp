@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
-#include "app/program_end.h"
-#include "app/start_program.h"
+#include "lifecycle/program_end.h"
+#include "lifecycle/start_program.h"
 
 namespace pricelookup::app {
 

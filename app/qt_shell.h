@@ -7,10 +7,10 @@
 #include <QWidget>
 #include <functional>
 
-#include "app/event_gate.h"
 #include "app/fatal_error_box.h"
-#include "app/program_path.h"
-#include "app/shell.h"
+#include "lifecycle/event_gate.h"
+#include "lifecycle/program_path.h"
+#include "lifecycle/shell.h"
 
 namespace pricelookup::app {
 

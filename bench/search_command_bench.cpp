@@ -8,15 +8,15 @@
 #include <QLineEdit>
 #include <memory>
 
-#include "app/render_settings.h"
-#include "app/shell.h"
+#include "app/drawn_page_source.h"
+#include "app/qt_controls.h"
+#include "lifecycle/shell.h"
 #include "search/query_address.h"
 #include "search/search_command.h"
 #include "tests/search/support/catalogue_server.h"
 #include "tests/search/support/loopback_server.h"
-#include "ui/drawn_page_source.h"
 #include "ui/main_window.h"
-#include "ui/qt_controls.h"
+#include "ui/render_settings.h"
 #include "ui/result_list.h"
 
 namespace {
@@ -67,7 +67,7 @@ BENCHMARK(search_command_to_last_row)
 
 int main(int argc, char** argv) {
     test::clear_proxy_environment();
-    app::use_software_rendering();
+    ui::use_software_rendering();
     QApplication application(argc, argv);
     auto main_window = std::make_unique<ui::MainWindow>();
     main_window->show();

@@ -6,7 +6,7 @@
 #include <map>
 #include <optional>
 
-#include "ui/gbk_codec.h"
+#include "gbk/gbk_codec.h"
 
 namespace pricelookup::catalogue {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "controls/controls.h"
 #include "search/search_context.h"
-#include "ui/controls.h"
 
 namespace pricelookup::search {
 

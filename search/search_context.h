@@ -5,9 +5,9 @@
 
 #include <string_view>
 
+#include "controls/controls.h"
 #include "search/page_source.h"
 #include "search/search_state.h"
-#include "ui/controls.h"
 
 namespace pricelookup::search {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "ui/controls.h"
+#include "controls/controls.h"
 
 class QAction;
 class QLabel;

@@ -1,6 +1,6 @@
 #include "ui/qt_text.h"
 
-#include "ui/gbk_codec.h"
+#include "gbk/gbk_codec.h"
 
 namespace pricelookup::ui {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ui/controls.h"
+#include "controls/controls.h"
 
 namespace pricelookup::ui::definition {
 

@@ -2,7 +2,7 @@
 
 // The clock handler: run on every tick of the clock timer 时钟2.
 
-#include "ui/controls.h"
+#include "controls/controls.h"
 #include "view/date_time.h"
 
 namespace pricelookup::view {

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "ui/controls.h"
+#include "controls/controls.h"
 
 namespace pricelookup::view {
 

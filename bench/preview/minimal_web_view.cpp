@@ -2,7 +2,7 @@
 // with Qt WebEngine. A white window: a strip to click on, and below it an area the
 // size of the preview pane. The first click on the strip creates a QWebEngineView in
 // that area at that moment; each click loads the next address of its arguments into
-// it. It draws the way the program does (app/render_settings.h).
+// it. It draws the way the program does (ui/render_settings.h).
 //   minimal_web_view http://127.0.0.1:PORT/1.png http://127.0.0.1:PORT/2.png ...
 // It tells the benchmark where to click ("target X Y") and where the picture shows
 // ("picture X Y"), on the screen, on standard output.
@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "app/render_settings.h"
+#include "ui/render_settings.h"
 #include "ui/window_definition.h"
 
 namespace {
@@ -42,7 +42,7 @@ void say(const char* word, const QWidget& widget) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    pricelookup::app::use_software_rendering();
+    pricelookup::ui::use_software_rendering();
     QApplication application(argc, argv);
     QStringList addresses = QApplication::arguments();
     addresses.removeFirst();

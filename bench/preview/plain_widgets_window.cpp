@@ -14,7 +14,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
-#include "ui/gbk_codec.h"
+#include "gbk/gbk_codec.h"
 #include "ui/window_definition.h"
 
 namespace {

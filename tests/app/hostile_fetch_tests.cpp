@@ -22,22 +22,22 @@
 #include <thread>
 #include <vector>
 
-#include "app/program_path.h"
+#include "app/drawn_page_source.h"
+#include "app/event_table.h"
+#include "app/event_wiring.h"
+#include "app/qt_controls.h"
 #include "app/qt_shell.h"
 #include "catalogue/catalogue_server.h"
 #include "catalogue/embedded_products.h"
 #include "catalogue/product_file.h"
+#include "lifecycle/program_path.h"
 #include "search/page_fetch.h"
 #include "search/page_source.h"
 #include "search/query_address.h"
 #include "search/search_state.h"
 #include "tests/search/support/listing_pages.h"
 #include "tests/search/support/loopback_server.h"
-#include "ui/drawn_page_source.h"
-#include "ui/event_table.h"
-#include "ui/event_wiring.h"
 #include "ui/main_window.h"
-#include "ui/qt_controls.h"
 #include "ui/qt_text.h"
 #include "ui/result_list.h"
 

@@ -29,9 +29,9 @@
 #include <string>
 
 #include "app/program.h"
+#include "app/qt_controls.h"
 #include "app/qt_shell.h"
 #include "ui/main_window.h"
-#include "ui/qt_controls.h"
 #include "ui/result_list.h"
 
 namespace {

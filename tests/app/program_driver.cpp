@@ -36,9 +36,9 @@
 #include <vector>
 
 #include "app/program.h"
-#include "app/program_end.h"
-#include "app/program_path.h"
 #include "app/qt_shell.h"
+#include "lifecycle/program_end.h"
+#include "lifecycle/program_path.h"
 #include "ui/main_window.h"
 #include "ui/preview_pane.h"
 #include "ui/qt_text.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/fatal_error_box.h"
-#include "app/fatal_error_message.h"
-#include "app/program_end.h"
+#include "lifecycle/fatal_error_message.h"
+#include "lifecycle/program_end.h"
 #include "ui/qt_text.h"
 
 namespace pricelookup::app {

@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "catalogue/product_file.h"
+#include "gbk/gbk_codec.h"
 #include "search/listing_parser.h"
 #include "search/page_fetch.h"
 #include "search/page_text.h"
 #include "tests/catalogue/catalogue_process.h"
 #include "tests/catalogue/raw_http.h"
 #include "tests/search/support/loopback_server.h"
-#include "ui/gbk_codec.h"
 
 namespace pricelookup::catalogue {
 namespace {

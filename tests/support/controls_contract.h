@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/controls.h"
+#include "controls/controls.h"
 
 namespace pricelookup::testing {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/controls.h"
+#include "controls/controls.h"
 
 namespace pricelookup::testing {
 

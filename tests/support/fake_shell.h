@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/program_end.h"
-#include "app/shell.h"
+#include "lifecycle/program_end.h"
+#include "lifecycle/shell.h"
 
 namespace pricelookup::testing {
 

@@ -4,11 +4,11 @@
 
 #include <QApplication>
 
-#include "app/render_settings.h"
+#include "ui/render_settings.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    pricelookup::app::use_software_rendering();
+    pricelookup::ui::use_software_rendering();
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     return RUN_ALL_TESTS();

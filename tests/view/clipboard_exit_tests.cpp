@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "ui/gbk_codec.h"
+#include "gbk/gbk_codec.h"
 
 extern char** environ;
 

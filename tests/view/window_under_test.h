@@ -17,14 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "app/event_gate.h"
+#include "app/event_table.h"
+#include "app/event_wiring.h"
+#include "app/qt_controls.h"
+#include "lifecycle/event_gate.h"
 #include "search/page_source.h"
 #include "search/search_state.h"
 #include "tests/support/fake_shell.h"
-#include "ui/event_table.h"
-#include "ui/event_wiring.h"
 #include "ui/main_window.h"
-#include "ui/qt_controls.h"
 #include "ui/qt_text.h"
 #include "ui/result_list.h"
 

@@ -1,4 +1,4 @@
-#include "app/program_path.h"
+#include "lifecycle/program_path.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "ui/drawn_page_source.h"
+#include "app/drawn_page_source.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "ui/gbk_codec.h"
+#include "gbk/gbk_codec.h"
 
 #include <iconv.h>
 

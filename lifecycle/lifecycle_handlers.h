@@ -2,8 +2,8 @@
 
 // The handlers of the main window's own events and of the menu item "刷新".
 
-#include "app/shell.h"
-#include "ui/controls.h"
+#include "controls/controls.h"
+#include "lifecycle/shell.h"
 
 namespace pricelookup::app {
 

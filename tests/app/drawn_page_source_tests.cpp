@@ -1,11 +1,11 @@
 #include <QLabel>
 #include <vector>
 
+#include "app/drawn_page_source.h"
+#include "app/qt_controls.h"
 #include "tests/support/fake_page_source.h"
 #include "tests/support/fake_shell.h"
 #include "tests/ui/window_fixture.h"
-#include "ui/drawn_page_source.h"
-#include "ui/qt_controls.h"
 
 namespace pricelookup::testing {
 namespace {

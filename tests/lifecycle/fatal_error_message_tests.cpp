@@ -1,4 +1,4 @@
-#include "app/fatal_error_message.h"
+#include "lifecycle/fatal_error_message.h"
 
 #include <gtest/gtest.h>
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "app/event_gate.h"
+#include "app/event_table.h"
+#include "lifecycle/event_gate.h"
 #include "search/search_state.h"
 #include "tests/support/fake_controls.h"
 #include "tests/support/fake_page_source.h"
 #include "tests/support/fake_shell.h"
-#include "ui/event_table.h"
 
 namespace pricelookup::ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/program_path.h"
+#include "lifecycle/program_path.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -46,7 +46,7 @@ TEST(RunningProgramPath, IsTheAbsolutePathOfThisTestProgram) {
     const std::string path = running_program_path();
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.front(), '/');
-    EXPECT_EQ(split_program_path(path).file_name, "app_lifecycle_tests");
+    EXPECT_EQ(split_program_path(path).file_name, "lifecycle_tests");
     EXPECT_TRUE(std::filesystem::equivalent(path, "/proc/self/exe"));
 }
 

@@ -2,7 +2,8 @@
 
 // The operations through which the program's handlers reach the controls of the
 // main window. Nothing here depends on Qt: the search and viewing handlers use this
-// interface alone, the window implements it (QtControls) and the tests fake it.
+// interface alone, the program implements it on the Qt window (app/qt_controls.h)
+// and the tests fake it.
 //
 // Every text is GBK bytes. An operation copies the texts it is given and returns
 // texts the caller owns. Operations fail silently at their edges: an index out of

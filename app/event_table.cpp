@@ -1,14 +1,14 @@
-#include "ui/event_table.h"
+#include "app/event_table.h"
 
 #include <algorithm>
 #include <exception>
 #include <new>
 #include <string>
 
-#include "app/failed_allocation.h"
-#include "app/fatal_error_message.h"
-#include "app/lifecycle_handlers.h"
-#include "app/program_end.h"
+#include "lifecycle/failed_allocation.h"
+#include "lifecycle/fatal_error_message.h"
+#include "lifecycle/lifecycle_handlers.h"
+#include "lifecycle/program_end.h"
 #include "search/paging.h"
 #include "search/search_command.h"
 #include "view/clock_handler.h"

@@ -1,4 +1,4 @@
-#include "app/start_program.h"
+#include "lifecycle/start_program.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

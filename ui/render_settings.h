@@ -7,7 +7,7 @@
 // (a black frame and a new window id). Qt Quick's own software renderer, which the web
 // view draws through, does the same work without any of that.
 
-namespace pricelookup::app {
+namespace pricelookup::ui {
 
 // Chooses software rendering, unless the user chose otherwise: Qt Quick's software
 // renderer when none of QT_QUICK_BACKEND, QMLSCENE_DEVICE and QSG_RHI_BACKEND is set,
@@ -18,4 +18,4 @@ namespace pricelookup::app {
 //   QT_XCB_GL_INTEGRATION=xcb_egl    -> software renderer, xcb_egl kept
 void use_software_rendering();
 
-}  // namespace pricelookup::app
+}  // namespace pricelookup::ui

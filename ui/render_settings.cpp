@@ -1,10 +1,10 @@
-#include "app/render_settings.h"
+#include "ui/render_settings.h"
 
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QtGlobal>
 
-namespace pricelookup::app {
+namespace pricelookup::ui {
 
 void use_software_rendering() {
     // The scene graph's backend set through the API would win over these variables,
@@ -20,4 +20,4 @@ void use_software_rendering() {
     }
 }
 
-}  // namespace pricelookup::app
+}  // namespace pricelookup::ui

@@ -1,6 +1,6 @@
-#include "app/lifecycle_handlers.h"
+#include "lifecycle/lifecycle_handlers.h"
 
-#include "app/program_path.h"
+#include "lifecycle/program_path.h"
 
 namespace pricelookup::app {
 

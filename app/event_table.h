@@ -5,12 +5,12 @@
 #include <span>
 #include <string_view>
 
-#include "app/event_gate.h"
-#include "app/shell.h"
+#include "app/events.h"
+#include "controls/controls.h"
+#include "lifecycle/event_gate.h"
+#include "lifecycle/shell.h"
 #include "search/page_source.h"
 #include "search/search_state.h"
-#include "ui/controls.h"
-#include "ui/events.h"
 
 namespace pricelookup::ui {
 

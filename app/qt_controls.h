@@ -5,8 +5,8 @@
 
 #include <QPointer>
 
-#include "app/shell.h"
-#include "ui/controls.h"
+#include "controls/controls.h"
+#include "lifecycle/shell.h"
 #include "ui/main_window.h"
 
 namespace pricelookup::ui {

@@ -1,4 +1,4 @@
-#include "ui/qt_controls.h"
+#include "app/qt_controls.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -9,8 +9,8 @@
 #include <QMimeData>
 #include <limits>
 
-#include "app/fatal_error_message.h"
-#include "app/program_end.h"
+#include "lifecycle/fatal_error_message.h"
+#include "lifecycle/program_end.h"
 #include "ui/period_timer.h"
 #include "ui/preview_pane.h"
 #include "ui/qt_text.h"

@@ -1,4 +1,4 @@
-#include "app/lifecycle_handlers.h"
+#include "lifecycle/lifecycle_handlers.h"
 
 #include <gtest/gtest.h>
 

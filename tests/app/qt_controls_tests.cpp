@@ -1,4 +1,4 @@
-#include "ui/qt_controls.h"
+#include "app/qt_controls.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -14,7 +14,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/program_end.h"
+#include "lifecycle/program_end.h"
 #include "tests/support/controls_contract.h"
 #include "tests/support/fake_controls.h"
 #include "tests/support/fake_shell.h"

@@ -1,4 +1,4 @@
-#include "app/failed_allocation.h"
+#include "lifecycle/failed_allocation.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -1,10 +1,10 @@
-#include "ui/event_wiring.h"
+#include "app/event_wiring.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ui/event_table.h"
+#include "app/event_table.h"
 #include "ui/main_window.h"
 #include "ui/period_timer.h"
 #include "ui/result_list.h"
