@@ -7,6 +7,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <cstdlib>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -26,12 +27,16 @@ struct HeldMessage {
 };
 
 QtMessageHandler previous_handler = nullptr;
+// The toolkit's own threads (its X event reader, D-Bus) may log while the main thread
+// makes the application object.
+std::mutex held_messages_mutex;
 std::vector<HeldMessage> held_messages;
 
 std::string utf8(std::u8string_view text) { return {text.begin(), text.end()}; }
 
 void hold_message(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type != QtFatalMsg) {
+        const std::lock_guard lock(held_messages_mutex);
         held_messages.push_back({type, context.file, context.line, context.function, context.category, text});
         return;
     }
@@ -66,7 +71,10 @@ void NoDisplayGuard::release() {
     m_active = false;
     qInstallMessageHandler(previous_handler);
     std::vector<HeldMessage> messages;
-    messages.swap(held_messages);
+    {
+        const std::lock_guard lock(held_messages_mutex);
+        messages.swap(held_messages);
+    }
     for (const HeldMessage& message : messages) {
         const QMessageLogContext context(message.file.isEmpty() ? nullptr : message.file.constData(),
                                          message.line,

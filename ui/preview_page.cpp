@@ -19,7 +19,15 @@ class OpenDialog {
 
 }  // namespace
 
-PreviewPage::PreviewPage(QObject* parent) : QWebEnginePage(parent) {}
+PreviewPage::PreviewPage(QObject* parent) : QWebEnginePage(parent) {
+    connect(this, &QWebEnginePage::loadStarted, this, [this] { m_load_finished = false; });
+    connect(this, &QWebEnginePage::loadFinished, this, [this] { m_load_finished = true; });
+}
+
+void PreviewPage::begin_load(const QUrl& url) {
+    m_load_finished = false;
+    load(url);
+}
 
 bool PreviewPage::may_open_dialog() {
     if (m_dialogs >= definition::page_dialogs_per_address) return false;

@@ -1,12 +1,11 @@
 #pragma once
 
-// The preview pane's web page, one for each address the pane loads. It keeps the
-// view's own dialogs for a page's alert(), confirm() and prompt(), but opens only a
-// few of them: a page that opens them in a loop would otherwise hold the user in a row
-// of boxes without end. Past the limit a dialog is dismissed at once, as if cancelled
-// (alert returns, confirm gives false, prompt gives null). The share belongs to the
-// page object, not to a load, so that a page cannot renew it by reloading or
-// navigating itself; the next address the pane is given comes with a new page.
+// The preview pane's web page. It keeps the view's own dialogs for a page's alert(),
+// confirm() and prompt(), but opens only a few of them for each address the pane
+// gives it: a page that opens them in a loop would otherwise hold the user in a row of
+// boxes without end. Past the limit a dialog is dismissed at once, as if cancelled
+// (alert returns, confirm gives false, prompt gives null). A page cannot renew its
+// share by reloading or navigating itself: only the pane's next address does.
 
 #include <QWebEnginePage>
 
@@ -23,6 +22,17 @@ class PreviewPage : public QWebEnginePage {
     int dialogs_opened() const { return m_dialogs; }
     // Whether one of the page's dialogs is open now.
     bool dialog_open() const { return m_open > 0; }
+    // Whether the page's last load has finished (well or not): its renderer came back.
+    //   false from load() until loadFinished
+    bool load_finished() const { return m_load_finished; }
+
+    // Loads `url`; the load counts as unfinished from here, whether or not a busy
+    // renderer lets the navigation start.
+    void begin_load(const QUrl& url);
+    // A new share of dialogs, for the next address the pane gives this page.
+    void allow_dialogs_anew() { m_dialogs = 0; }
+    // Takes over what `other` has used of its share, for a page that takes its address.
+    void carry_dialogs_from(const PreviewPage& other) { m_dialogs = other.m_dialogs; }
 
   protected:
     void javaScriptAlert(const QUrl& origin, const QString& message) override;
@@ -36,6 +46,7 @@ class PreviewPage : public QWebEnginePage {
 
     int m_dialogs = 0;
     int m_open = 0;
+    bool m_load_finished = false;
 };
 
 }  // namespace pricelookup::ui

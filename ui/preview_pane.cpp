@@ -7,6 +7,7 @@
 #include "ui/preview_address.h"
 #include "ui/preview_page.h"
 #include "ui/qt_text.h"
+#include "ui/window_definition.h"
 
 namespace pricelookup::ui {
 
@@ -18,6 +19,9 @@ PreviewPane::PreviewPane(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
     // A tab stop like the view it stands for.
     setFocusPolicy(Qt::StrongFocus);
+    m_stuck_watch.setSingleShot(true);
+    m_stuck_watch.setInterval(definition::page_stuck_after_ms);
+    connect(&m_stuck_watch, &QTimer::timeout, this, &PreviewPane::on_page_stuck);
 }
 
 QUrl PreviewPane::url_to_load(std::string_view address) {
@@ -40,8 +44,27 @@ void PreviewPane::show_address(std::string_view address) {
     // A pane without its view is blank already: a refused address needs no engine.
     if (m_view == nullptr && url == QUrl(QStringLiteral("about:blank"))) return;
     if (m_view == nullptr) create_view();
+    m_loading = url;
+    m_stuck_watch.stop();
+    if (m_page != nullptr && m_page->load_finished() && !m_page->dialog_open()) {
+        // The page's renderer came back from its last address: it is likely to take
+        // this one too, as fast as a web view can. Should it not finish in time (a
+        // script that started to spin after its page had loaded), a new page takes over.
+        m_page->allow_dialogs_anew();
+        m_stuck_watch.start();
+    } else {
+        replace_page();
+    }
+    m_page->begin_load(url);
+}
+
+void PreviewPane::on_page_stuck() {
+    // A page that waits in one of its dialogs is not stuck: it waits for the user.
+    if (m_page == nullptr || m_page->load_finished() || m_page->dialog_open()) return;
+    const PreviewPage* stuck = m_page;
     replace_page();
-    m_view->load(url);
+    m_page->carry_dialogs_from(*stuck);
+    m_page->begin_load(m_loading);
 }
 
 void PreviewPane::create_view() {
@@ -55,10 +78,10 @@ void PreviewPane::create_view() {
 }
 
 void PreviewPane::replace_page() {
-    // Each address gets a page of its own. A page whose script never ends keeps its
-    // renderer busy, and a renderer that never comes back to its messages would never
-    // take the next address of the same host either: a new page takes it in a renderer
-    // of its own, and the old one ends with its page. The page belongs to the pane, so
+    // A page whose script never ends keeps its renderer busy, and a renderer that never
+    // comes back to its messages would never take the next address of the same host
+    // either: a new page takes it in a renderer of its own, and the old one ends with
+    // its page. The page belongs to the pane, so
     // that setting another one does not delete it while it may be inside a dialog of
     // its own; it is deleted once the event loop is back at this level.
     PreviewPage* old = m_page;

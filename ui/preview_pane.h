@@ -6,6 +6,7 @@
 // view is created then: until the first show_address the pane is a plain white
 // widget in the same place and in the same position of the Tab order.
 
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 #include <string>
@@ -26,8 +27,11 @@ class PreviewPane : public QWidget {
     // Keeps `address` (GBK) as the pane's address and navigates to it anew, even to
     // the address already shown, returning as soon as the navigation has started.
     // An address that is_previewable_address refuses shows a blank page instead; the
-    // web view is created by the first address it accepts. Each address it loads gets
-    // a page of its own (a new renderer, a new share of dialogs: see PreviewPage).
+    // web view is created by the first address it accepts. Each address comes with a
+    // new share of dialogs (see PreviewPage). The page that showed the last address
+    // takes the next one only when its load had finished and it has no dialog open;
+    // otherwise, or when it has not finished the next load within
+    // page_stuck_after_ms, a new page in a renderer of its own takes the address.
     //   "http://img/2.jpg" -> loads http://img/2.jpg
     //   "file:///etc/passwd" -> loads about:blank
     void show_address(std::string_view address);
@@ -55,9 +59,13 @@ class PreviewPane : public QWidget {
   private:
     void create_view();
     void replace_page();
+    // The page took too long for the address it was given: a new page takes it.
+    void on_page_stuck();
 
     QWebEngineView* m_view = nullptr;
     PreviewPage* m_page = nullptr;
+    QUrl m_loading;
+    QTimer m_stuck_watch;
     std::string m_address;
     int m_navigations = 0;
 };

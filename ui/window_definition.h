@@ -89,6 +89,9 @@ inline constexpr Rect preview_pane_rect{0, 328, 752, 192};
 // How many dialogs (alert, confirm, prompt) a page in the pane may open for each
 // address it is given; later ones are dismissed at once.
 inline constexpr int page_dialogs_per_address = 3;
+// How long a page that had finished loading may take to finish loading the next
+// address before a new page, in a renderer of its own, takes that address instead.
+inline constexpr int page_stuck_after_ms = 1500;
 
 // 状态条1, the status bar: docked to the bottom, three parts.
 struct StatusPart {

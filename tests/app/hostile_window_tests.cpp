@@ -400,59 +400,78 @@ TEST_F(HostileWindow, AScriptThatNeverEndsStopsBurningOnceThePaneShowsTheNextPic
     PictureServer server("image/svg+xml",
                          "<svg xmlns='http://www.w3.org/2000/svg' width='2000' height='2000'>"
                          "<rect width='2000' height='2000' fill='rgb(0,0,255)'/></svg>");
-    server.serve_also("/spin.html", "text/html; charset=utf-8",
-                      "<!doctype html><html><head><title>spin</title></head><body>"
-                      "<script>while (true) {}</script></body></html>");
+    struct Case {
+        const char* name;
+        const char* path;
+        const char* script;
+    };
+    // A page that spins while it loads never finishes its load; one that starts to
+    // spin after its load looks like a page that may take the next address.
+    const Case cases[] = {
+        {"spins while it loads", "/spin.html", "while (true) {}"},
+        {"spins after its load", "/spin-later.html",
+         "setTimeout(function () { while (true) {} }, 300);"},
+    };
+    for (const Case& c : cases) {
+        server.serve_also(c.path, "text/html; charset=utf-8",
+                          std::string("<!doctype html><html><head><title>spin</title></head><body>"
+                                      "<script>") +
+                              c.script + "</script></body></html>");
+    }
     open_window();
     const double tick = 1.0 / ticks_per_second();
 
-    const std::map<pid_t, long long> before = renderer_cpu_ticks();
-    controls->show_address(server.url("/spin.html"));
-    // The renderer that runs the script: the one that has burnt half a second since.
-    pid_t spinning = 0;
-    ASSERT_TRUE(wait_until(
-        [&] {
-            for (const auto& [pid, ticks] : renderer_cpu_ticks()) {
-                const auto earlier = before.find(pid);
-                const long long start = earlier == before.end() ? 0 : earlier->second;
-                if (static_cast<double>(ticks - start) * tick >= 0.5) spinning = pid;
-            }
-            return spinning != 0;
-        },
-        60s))
-        << "no renderer ran the endless script; requests: " << server.targets().size();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::map<pid_t, long long> before = renderer_cpu_ticks();
+        controls->show_address(server.url(c.path));
+        // The renderer that runs the script: the one that has burnt half a second since.
+        pid_t spinning = 0;
+        ASSERT_TRUE(wait_until(
+            [&] {
+                for (const auto& [pid, ticks] : renderer_cpu_ticks()) {
+                    const auto earlier = before.find(pid);
+                    const long long start = earlier == before.end() ? 0 : earlier->second;
+                    if (static_cast<double>(ticks - start) * tick >= 0.5) spinning = pid;
+                }
+                return spinning != 0;
+            },
+            60s))
+            << "no renderer ran the endless script; requests: " << server.targets().size();
 
-    const std::string picture = server.url("/pic/1.svg");
-    controls->show_address(picture);
-    const auto blue = [&] {
-        const QColor colour = pane_colour();
-        return colour.blue() > 200 && colour.red() < 60 && colour.green() < 60;
-    };
-    ASSERT_TRUE(wait_until(blue, 60s))
-        << "the picture from the same host was not drawn; the pane shows "
-        << pane_colour().name().toStdString() << ", the view is at "
-        << window->preview_pane()->view()->url().toString().toStdString() << ", requests "
-        << server.count("/pic/1.svg");
-    EXPECT_EQ(window->preview_pane()->view()->url(), QUrl(ui::to_qstring(picture)));
+        const std::string picture = server.url("/pic/" + std::to_string(i + 1) + ".svg");
+        controls->show_address(picture);
+        const auto blue = [&] {
+            const QColor colour = pane_colour();
+            return colour.blue() > 200 && colour.red() < 60 && colour.green() < 60;
+        };
+        ASSERT_TRUE(wait_until(blue, 60s))
+            << "the picture from the same host was not drawn; the pane shows "
+            << pane_colour().name().toStdString() << ", the view is at "
+            << window->preview_pane()->view()->url().toString().toStdString();
+        EXPECT_EQ(window->preview_pane()->view()->url(), QUrl(ui::to_qstring(picture)));
 
-    // Once the picture is shown, the old renderer has stopped, or gone.
-    wait_until([] { return false; }, 500ms);
-    const auto cpu_of_spinning = [&] {
-        const auto now = renderer_cpu_ticks();
-        const auto found = now.find(spinning);
-        return found == now.end() ? -1LL : found->second;
-    };
-    const long long start = cpu_of_spinning();
-    const auto measured_from = Clock::now();
-    wait_until([] { return false; }, 3s);
-    const long long end = cpu_of_spinning();
-    const double seconds = std::chrono::duration<double>(Clock::now() - measured_from).count();
-    const double burnt = (start < 0 || end < 0) ? 0.0 : static_cast<double>(end - start) * tick;
-    RecordProperty("old_renderer", start < 0 ? "gone" : "still there");
-    RecordProperty("old_renderer_cpu_ms", static_cast<int>(burnt * 1000));
-    EXPECT_LT(burnt, 0.1 * seconds) << "the old renderer burnt " << burnt << " s of CPU in "
-                                    << seconds << " s";
-    EXPECT_TRUE(blue()) << "the picture stays drawn";
+        // Once the picture is shown, the old renderer has stopped, or gone.
+        wait_until([] { return false; }, 500ms);
+        const auto cpu_of_spinning = [&] {
+            const auto now = renderer_cpu_ticks();
+            const auto found = now.find(spinning);
+            return found == now.end() ? -1LL : found->second;
+        };
+        const long long start = cpu_of_spinning();
+        const auto measured_from = Clock::now();
+        wait_until([] { return false; }, 3s);
+        const long long end = cpu_of_spinning();
+        const double seconds = std::chrono::duration<double>(Clock::now() - measured_from).count();
+        const double burnt = (start < 0 || end < 0) ? 0.0 : static_cast<double>(end - start) * tick;
+        EXPECT_LT(burnt, 0.1 * seconds)
+            << "the old renderer burnt " << burnt << " s of CPU in " << seconds << " s";
+        EXPECT_TRUE(blue()) << "the picture stays drawn";
+        // Back to white before the next case, so that its picture is seen arriving.
+        controls->show_address("");
+        ASSERT_TRUE(wait_until([&] { return !blue(); }, 30s));
+    }
 }
 
 // ---- The ways out of the real program while a page's dialog is open ----
@@ -599,11 +618,20 @@ TEST_F(TrappingPage, EscClosesTheFewDialogsOfThePageAndThenTheProgramWithZero) {
     ASSERT_NE(start_with_dialog_open(), 0U) << "no dialog of the page opened";
     // Esc as the keyboard sends it, to whichever window has the focus: each closes the
     // dialog that is open, until the page may open no more and the window takes it.
+    // After each press, the next one waits for the page's next dialog (and a moment for
+    // it to take the focus), or for 2 s once the page has had its three.
     int code = -1;
     int presses = 0;
     for (; presses < 20 && !ended(code); ++presses) {
+        const std::size_t dialogs = count_starting_with(read_lines(report()), "page-dialog ");
         EXPECT_EQ(std::system("xdotool key Escape"), 0);
-        std::this_thread::sleep_for(1s);
+        const auto deadline = Clock::now() + (dialogs >= 3 ? 2s : 10s);
+        while (Clock::now() < deadline && !ended(code) &&
+               count_starting_with(read_lines(report()), "page-dialog ") == dialogs) {
+            std::this_thread::sleep_for(50ms);
+        }
+        if (m_program == 0) break;
+        std::this_thread::sleep_for(300ms);
     }
     if (m_program != 0) code = wait_for_end(10s);
     RecordProperty("escape_presses", presses);

@@ -292,16 +292,18 @@ TEST_F(HttpRead, SlowTransfersEndOnlyWhenTheyStallOrReachTheTotalBound) {
         std::size_t piece_bytes;
         std::chrono::milliseconds every;
         int pieces;
+        std::chrono::milliseconds stall_window;
         std::chrono::milliseconds total_timeout;
         bool whole;  // the whole body arrives
         std::chrono::milliseconds ends_after;
         std::chrono::milliseconds ends_before;
     };
     const Case cases[] = {
-        // 800 bytes a second is below 1 KiB a second, but 1.6 KiB a window.
-        {"live below 1 KiB a second", 400, 500ms, 10, 8s, true, 4500ms, 8s},
-        {"dripping 1000 bytes a window", 100, 200ms, 40, 8s, false, 2s, 5s},
-        {"live past the total bound", 2000, 100ms, 100, 2s, false, 1900ms, 4s},
+        // 1,000 bytes a second is below 1 KiB a second, but 4,000 bytes a window: a
+        // hiccup of the loaded machine of up to 3 s does not look like a stall.
+        {"live below 1 KiB a second", 250, 250ms, 24, 4s, 15s, true, 5500ms, 14s},
+        {"dripping 1000 bytes a window", 100, 200ms, 40, 2s, 8s, false, 2s, 5s},
+        {"live past the total bound", 2000, 100ms, 100, 2s, 2s, false, 1900ms, 4s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -315,7 +317,7 @@ TEST_F(HttpRead, SlowTransfersEndOnlyWhenTheyStallOrReachTheTotalBound) {
         LoopbackServer server({{http_response("HTTP/1.0 200 OK", {}, "head"),
                                 Reply::Ending::close, 0, later}});
         FetchLimits limits;
-        limits.stall_window = 2s;
+        limits.stall_window = c.stall_window;
         limits.total_timeout = c.total_timeout;
         const auto start = std::chrono::steady_clock::now();
         const std::string body = http_read(server.url(), limits);

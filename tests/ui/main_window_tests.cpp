@@ -72,6 +72,10 @@ public:
         const char name[] = "_NET_WORKAREA";
         xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
             m_connection, xcb_intern_atom(m_connection, 0, sizeof name - 1, name), nullptr);
+        if (reply == nullptr) {
+            m_connection = nullptr;
+            return;
+        }
         m_atom = reply->atom;
         std::free(reply);
         const std::uint32_t values[] = {static_cast<std::uint32_t>(area.x()), static_cast<std::uint32_t>(area.y()),
