@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -28,16 +27,8 @@
 #include <string>
 #include <vector>
 
-#include "app/drawn_page_source.h"
-#include "app/event_table.h"
-#include "app/event_wiring.h"
-#include "app/qt_controls.h"
-#include "app/qt_shell.h"
-#include "lifecycle/program_path.h"
 #include "search/page_fetch.h"
-#include "search/page_source.h"
-#include "search/query_address.h"
-#include "search/search_state.h"
+#include "tests/app/wired_window_fixture.h"
 #include "tests/search/support/listing_pages.h"
 #include "tests/search/support/loopback_server.h"
 #include "tests/support/event_loop_wait.h"
@@ -128,57 +119,8 @@ std::string host_of(const LoopbackServer& server) {
     return "127.0.0.1:" + std::to_string(server.port());
 }
 
-class FaultMatrix : public ::testing::Test {
+class FaultMatrix : public WiredWindowTest {
   protected:
-    void SetUp() override { test::clear_proxy_environment(); }
-    void TearDown() override {
-        events.reset();
-        pages.reset();
-        controls.reset();
-        window.reset();
-    }
-
-    // The window, shown and ready, searching the catalogue at `host`.
-    void open_window(const std::string& host) {
-        window = std::make_unique<ui::MainWindow>();
-        shell.set_main_window(window.get());
-        controls = std::make_unique<ui::QtControls>(*window, shell);
-        pages = std::make_unique<ui::DrawnPageSource>(*window, network);
-        query_prefix = search::query_prefix(host);
-        events = std::make_unique<ui::EventDispatcher>(
-            ui::HandlerContext{*controls, shell, search_state, *pages, query_prefix}, shell.gate());
-        ui::connect_events(*window, *events);
-        window->place_on_screen();
-        window->show();
-        window->activateWindow();
-        events->raise(ui::Event::window_created);
-        events->raise(ui::Event::window_size_changed);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-
-    // The search button clicked with the keyword box untouched: one search of the
-    // empty keyword, run to its end inside the click. Gives how long it blocked.
-    Clock::duration search() {
-        const auto start = Clock::now();
-        window->search_button()->click();
-        return Clock::now() - start;
-    }
-
-    Rows rows() const {
-        Rows result;
-        for (int row = 0; row < window->result_list()->rowCount(); ++row) {
-            std::vector<std::string> cells;
-            for (int column = 0; column < 7; ++column) {
-                cells.push_back(controls->get_cell_text(row, column));
-            }
-            result.push_back(cells);
-        }
-        return result;
-    }
-
-    std::string part_text(int part) const { return ui::to_gbk(window->status_part(part)->text()); }
-
     // What a failed search shows: no rows, the no-result text, page 1.
     void expect_no_result() const {
         EXPECT_EQ(window->result_list()->rowCount(), 0);
@@ -202,15 +144,6 @@ class FaultMatrix : public ::testing::Test {
                           list->viewport()->mapTo(window.get(), centre));
         EXPECT_EQ(m_boxes_closed, 1) << "the click on row " << row << " confirmed with a box";
     }
-
-    QtShell shell{ProgramPath{"/tmp", "pricelookup"}};
-    search::SearchState search_state;
-    search::NetworkPageSource network;
-    std::string query_prefix;
-    std::unique_ptr<ui::MainWindow> window;
-    std::unique_ptr<ui::QtControls> controls;
-    std::unique_ptr<ui::DrawnPageSource> pages;
-    std::unique_ptr<ui::EventDispatcher> events;
 
   private:
     void close_box_when_open() {

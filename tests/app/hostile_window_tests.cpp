@@ -17,7 +17,6 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QImage>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -36,15 +35,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/drawn_page_source.h"
-#include "app/event_table.h"
-#include "app/event_wiring.h"
-#include "app/qt_controls.h"
-#include "app/qt_shell.h"
-#include "lifecycle/program_path.h"
-#include "search/page_source.h"
-#include "search/query_address.h"
-#include "search/search_state.h"
+#include "tests/app/wired_window_fixture.h"
 #include "tests/search/support/listing_pages.h"
 #include "tests/search/support/loopback_server.h"
 #include "tests/view/support/picture_server.h"
@@ -212,44 +203,8 @@ double ticks_per_second() { return static_cast<double>(::sysconf(_SC_CLK_TCK)); 
 
 // ---- The window in this process ----
 
-class HostileWindow : public ::testing::Test {
+class HostileWindow : public WiredWindowTest {
   protected:
-    void SetUp() override { test::clear_proxy_environment(); }
-    void TearDown() override {
-        events.reset();
-        pages.reset();
-        controls.reset();
-        window.reset();
-    }
-
-    // The window, shown and ready, searching the catalogue at `host`.
-    void open_window(const std::string& host = "127.0.0.1:9") {
-        window = std::make_unique<ui::MainWindow>();
-        shell.set_main_window(window.get());
-        controls = std::make_unique<ui::QtControls>(*window, shell);
-        pages = std::make_unique<ui::DrawnPageSource>(*window, network);
-        query_prefix = search::query_prefix(host);
-        events = std::make_unique<ui::EventDispatcher>(
-            ui::HandlerContext{*controls, shell, search_state, *pages, query_prefix}, shell.gate());
-        ui::connect_events(*window, *events);
-        window->place_on_screen();
-        window->show();
-        window->activateWindow();
-        events->raise(ui::Event::window_created);
-        events->raise(ui::Event::window_size_changed);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-
-    // The search button clicked: one search run to its end inside the click.
-    Clock::duration search() {
-        const auto start = Clock::now();
-        window->search_button()->click();
-        return Clock::now() - start;
-    }
-
-    std::string part_text(int part) const { return ui::to_gbk(window->status_part(part)->text()); }
-
     // A left click on the centre of `row`, through the window system's path; the
     // confirmation box it opens is closed with OK. Gives how long the click blocked.
     Clock::duration click_row(int row) {
@@ -290,15 +245,6 @@ class HostileWindow : public ::testing::Test {
             QGuiApplication::primaryScreen()->grabWindow(0, centre.x(), centre.y(), 1, 1).toImage();
         return shot.isNull() ? QColor() : shot.pixelColor(0, 0);
     }
-
-    QtShell shell{ProgramPath{"/tmp", "pricelookup"}};
-    search::SearchState search_state;
-    search::NetworkPageSource network;
-    std::string query_prefix;
-    std::unique_ptr<ui::MainWindow> window;
-    std::unique_ptr<ui::QtControls> controls;
-    std::unique_ptr<ui::DrawnPageSource> pages;
-    std::unique_ptr<ui::EventDispatcher> events;
 };
 
 // ---- A huge field in the result list ----
