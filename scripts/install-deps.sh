@@ -41,6 +41,10 @@ packages=(
   libxcb-xtest0-dev
   # checks the desktop entry and the AppStream metainfo
   desktop-file-utils appstream
+  # a desktop's D-Bus launcher: without a session bus, a program's first D-Bus call
+  # autolaunches one (dbus-launch), which the run command's test meets as a user would;
+  # dbus-run-session gives the test a session bus of its own
+  dbus-x11 dbus-daemon
   # the Debian packages: cpack's DEB generator uses dpkg-shlibdeps, the checks dpkg-deb
   # and lintian; rsvg-convert draws the raster icons; systemd-analyze verifies the
   # catalogue's unit

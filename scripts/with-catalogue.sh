@@ -45,9 +45,26 @@ answers() {
 }
 
 # The program gets a mark in its environment, which every instance that "刷新" starts
-# inherits, also in a session of its own and after the first one has ended.
+# inherits, also in a session of its own and after the first one has ended. The mark
+# alone does not make an instance: whatever the program starts on the side inherits it
+# too (a D-Bus session bus that its first D-Bus call autolaunches, an accessibility
+# bus, an input method) and may outlive it. An instance is a process with the mark
+# that runs the program file itself, as every instance does, "刷新" starting the file
+# that runs.
 run_mark="PRICELOOKUP_RUN=$$-$RANDOM$RANDOM"
-instances_running() { grep -qszxF "$run_mark" /proc/[0-9]*/environ; }
+program_file=$(command -v -- "$1" || true)
+[ -n "$program_file" ] && program_file=$(readlink -f -- "$program_file")
+instances_running() {
+  local environ pid exe
+  for environ in $(grep -lszxF "$run_mark" /proc/[0-9]*/environ); do
+    pid=${environ#/proc/}
+    pid=${pid%/environ}
+    exe=$(readlink "/proc/$pid/exe" 2>/dev/null) || continue
+    # A program file rebuilt while it runs reads as "PATH (deleted)".
+    [ "${exe% (deleted)}" = "$program_file" ] && return 0
+  done
+  return 1
+}
 
 catalogue_pid=
 stop_catalogue() {
@@ -88,6 +105,9 @@ status=0
 env "$run_mark" "$@" || status=$?
 
 # The catalogue this script started serves the instances that "刷新" started too.
+# Daemons that the program's desktop session started on the side are not waited for
+# and are left alone: an autolaunched session bus is the X display's from then on,
+# other programs on the display may use it, and it ends with the display.
 if [ -n "$catalogue_pid" ] && instances_running; then
   echo "with-catalogue: the program was restarted; the sample catalogue runs until it ends"
   while instances_running; do sleep 1; done

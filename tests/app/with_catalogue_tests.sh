@@ -48,26 +48,55 @@ run_wrapper() {  # case host catalogue action steps
   local case=$1 host=$2 catalogue_program=$3 action=$4 steps=$5
   PRICELOOKUP_DRIVER_ACTION=$action PRICELOOKUP_DRIVER_STEPS=$steps \
     PRICELOOKUP_DRIVER_REPORT="$work/$case.report" PRICELOOKUP_DRIVER_CATALOGUE=$host \
-    timeout 180 bash "$wrapper" --host "$host" --catalogue "$catalogue_program" \
+    timeout 180 "${session_bus[@]}" bash "$wrapper" --host "$host" --catalogue "$catalogue_program" \
     --log "$work/$case.log" -- "$driver" >"$work/$case.out" 2>&1
+}
+session_bus=()
+
+# Session buses whose environment carries a run mark of the wrapper: started on the side
+# by a run, from the program's first D-Bus call.
+marked_buses() {
+  local pid
+  for pid in $(pgrep -x dbus-daemon); do
+    grep -qsz '^PRICELOOKUP_RUN=' "/proc/$pid/environ" && echo "$pid"
+  done
 }
 
 # Nothing answers: the sample catalogue is started, serves the instance that "刷新"
 # started after the first one has ended, and is stopped once that one has ended too.
-port=$(free_port)
-run_wrapper restarted "127.0.0.1:$port" "$catalogue" refresh-steps \
-  "wait:1500;click;report:restarted;close"
-status=$?
-check "restarted: exit status 0 (was $status)" [ "$status" -eq 0 ]
-check "restarted: two instances started" [ "$(count_lines "$work/restarted.report" '^started ')" -eq 2 ]
-check "restarted: the new instance's search listed a page" \
-  contains "$work/restarted.report" "state restarted rows=20 "
-check "restarted: the catalogue logged the search" \
-  contains "$work/restarted.log" '"GET /index.php?c=SearchList&keyword=&page=1 '
-check "restarted: says it waits for the restarted program" \
-  contains "$work/restarted.out" "the program was restarted"
-check "restarted: the catalogue is stopped afterwards" bash -c "! (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null"
-cat "$work/restarted.out"
+# Once on a desktop with a session bus, and once without one, where the program's first
+# D-Bus call autolaunches a bus (dbus-x11) that inherits the program's environment and
+# outlives it: the wrapper must not take that bus for an instance and wait for it.
+for bus in with-session-bus without-session-bus; do
+  case=restarted-$bus
+  buses_before=$(marked_buses)
+  if [ "$bus" = with-session-bus ]; then
+    session_bus=(dbus-run-session --)
+  else
+    session_bus=(env -u DBUS_SESSION_BUS_ADDRESS)
+  fi
+  port=$(free_port)
+  run_wrapper "$case" "127.0.0.1:$port" "$catalogue" refresh-steps \
+    "wait:1500;click;report:restarted;close"
+  status=$?
+  session_bus=()
+  check "$case: exit status 0 (was $status)" [ "$status" -eq 0 ]
+  check "$case: two instances started" [ "$(count_lines "$work/$case.report" '^started ')" -eq 2 ]
+  check "$case: the new instance's search listed a page" \
+    contains "$work/$case.report" "state restarted rows=20 "
+  check "$case: the catalogue logged the search" \
+    contains "$work/$case.log" '"GET /index.php?c=SearchList&keyword=&page=1 '
+  check "$case: says it waits for the restarted program" \
+    contains "$work/$case.out" "the program was restarted"
+  check "$case: the catalogue is stopped afterwards" bash -c "! (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null"
+  if [ "$bus" = without-session-bus ]; then
+    # What makes this case: a bus the run autolaunched, still running. It is the X
+    # display's session bus now and ends with the display, so the wrapper leaves it.
+    autolaunched=$(comm -13 <(echo "$buses_before" | sort) <(marked_buses | sort) | grep . || true)
+    check "$case: a session bus was autolaunched and outlived the program" [ -n "$autolaunched" ]
+  fi
+  cat "$work/$case.out"
+done
 
 # A catalogue answers already: none is started, and that one is left running.
 port=$(free_port)
