@@ -64,13 +64,11 @@ std::optional<std::string_view> picture_id(std::string_view path) {
     return id;
 }
 
-Page route(const Site& site, const Request& request) {
-    const std::string_view target = request.target;
+Page route(const Site& site, std::string_view target, const std::string& host) {
     const std::string_view path = target.substr(0, target.find('?'));
     if (path == "/" || path == "/index.php") {
         const SearchQuery query = parse_search_query(target);
         if (!query.is_search) return {200, html_type, home_page(site.products().size())};
-        const std::string host = picture_host(request.host.value_or(""), site.own_host());
         return {200, html_type, result_page(site.products(), query.keyword, query.page, host)};
     }
     if (const auto id = picture_id(path)) {
@@ -121,34 +119,44 @@ std::string picture_host(std::string_view host_header, std::string_view fallback
 }
 
 Reply page_reply(const Site& site, const Request& request, std::time_t now) {
-    Page page = route(site, request);
     const Coding coding = choose_coding(request.accept_encoding);
-    // Validators name the page as made; a data file dated in the future must not
-    // claim a time after this response.
-    const std::string tag = entity_tag(page.body, coding);
+    const std::string host = picture_host(request.host.value_or(""), site.own_host());
+    std::string key = std::string(coding_name(coding)) + "|" + host + "|" + request.target;
+    std::shared_ptr<const MadePage> made = site.made_pages().find(key);
+    if (!made) {
+        Page page = route(site, request.target, host);
+        auto fresh = std::make_shared<MadePage>();
+        fresh->status = page.status;
+        fresh->type = page.type;
+        // The tag names the page as made, before its coding, and the coding.
+        fresh->tag = entity_tag(page.body, coding);
+        fresh->body = compress_body(page.body, coding);
+        made = fresh;
+        site.made_pages().keep(key, std::move(fresh));
+    }
+    // A data file dated in the future must not claim a time after this answer.
     const std::time_t last_modified = std::min(site.last_modified(), now);
-    const bool validated = page.status == 200;
+    const bool validated = made->status == 200;
     const bool current =
-        validated && client_copy_is_current(request.if_none_match, request.if_modified_since, tag,
-                                            last_modified);
+        validated && client_copy_is_current(request.if_none_match, request.if_modified_since,
+                                            made->tag, last_modified);
 
     Reply reply;
-    reply.status = current ? 304 : page.status;
+    reply.status = current ? 304 : made->status;
     reply.keep_alive = request.keep_alive;
     std::string& head = reply.head;
     head = status_line(reply.status);
     add_field(head, "Date", http_date(now));
     if (!current) {
-        std::string body = compress_body(page.body, coding);
-        add_field(head, "Content-Type", page.type);
-        add_field(head, "Content-Length", std::to_string(body.size()));
+        add_field(head, "Content-Type", made->type);
+        add_field(head, "Content-Length", std::to_string(made->body.size()));
         if (coding != Coding::identity) add_field(head, "Content-Encoding", coding_name(coding));
-        if (request.method != "HEAD") reply.body = std::move(body);
+        if (request.method != "HEAD") reply.body = made->body;
     }
     // Every page is offered in each coding, so a cache must key it on Accept-Encoding.
     add_field(head, "Vary", "Accept-Encoding");
     if (validated) {
-        add_field(head, "ETag", tag);
+        add_field(head, "ETag", made->tag);
         add_field(head, "Last-Modified", http_date(last_modified));
     }
     add_connection(head, request);

@@ -12,9 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/page_cache.h"
 #include "catalogue/product.h"
 
 namespace pricelookup::catalogue {
+
+// At most this much of made pages is kept: a few hundred result pages.
+inline constexpr std::size_t made_pages_bytes = 4 * 1024 * 1024;
 
 // What the catalogue serves: its products and when their data last changed.
 class Site {
@@ -32,11 +36,15 @@ class Site {
     const std::string& own_host() const { return m_own_host; }
     void set_own_host(std::string host) { m_own_host = std::move(host); }
 
+    // The pages made so far; page_reply() keeps every page it makes here.
+    PageCache& made_pages() const { return m_made_pages; }
+
   private:
     std::vector<Product> m_products;
     std::map<std::string, const Product*, std::less<>> m_by_id;
     std::time_t m_last_modified;
     std::string m_own_host;
+    mutable PageCache m_made_pages{made_pages_bytes};
 };
 
 // The parts of a request head that the response depends on.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "catalogue/http_date.h"
+#include "catalogue/page_cache.h"
 #include "catalogue/product_file.h"
 #include "catalogue/reply.h"
 
@@ -180,6 +181,43 @@ TEST(PageReply, ConnectionSaysWhetherItPersists) {
         EXPECT_EQ(reply.keep_alive, c.keep_alive) << c.version;
         EXPECT_TRUE(reply.head.starts_with("HTTP/1.1 200 OK\r\n"));
     }
+}
+
+TEST(PageReply, MadePagesAreKeptWithinTheirBoundAndGiveTheSameAnswers) {
+    const Site fresh(std::vector<Product>(site().products()), data_time);
+    const Reply first = page_reply(fresh, get(search), now);
+    EXPECT_GT(fresh.made_pages().bytes(), first.body.size());
+    const Reply again = page_reply(fresh, get(search), now);
+    EXPECT_EQ(again.head, first.head);
+    EXPECT_EQ(again.body, first.body);
+    // Each keyword is a page of its own: a client asking for endless keywords never
+    // takes the kept pages past their bound.
+    for (int i = 0; i < 5000; ++i) {
+        page_reply(fresh, get(search + "&x=" + std::to_string(i) + std::string(1000, 'a')), now);
+        ASSERT_LE(fresh.made_pages().bytes(), made_pages_bytes) << i;
+    }
+    EXPECT_EQ(page_reply(fresh, get(search), now).body, first.body);
+}
+
+TEST(PageCache, StartsOverWhenANewPageWouldPassTheBound) {
+    PageCache cache(1000);
+    const auto page = [](std::size_t size) {
+        auto made = std::make_shared<MadePage>();
+        made->body.assign(size, 'x');
+        return made;
+    };
+    cache.keep("a", page(400));
+    cache.keep("b", page(400));
+    EXPECT_NE(cache.find("a"), nullptr);
+    EXPECT_EQ(cache.bytes(), 802u);
+    cache.keep("c", page(400));  // past the bound: only "c" is kept
+    EXPECT_EQ(cache.find("a"), nullptr);
+    EXPECT_EQ(cache.find("b"), nullptr);
+    EXPECT_NE(cache.find("c"), nullptr);
+    EXPECT_EQ(cache.bytes(), 401u);
+    cache.keep("d", page(2000));  // larger than the bound: never kept
+    EXPECT_EQ(cache.find("d"), nullptr);
+    EXPECT_NE(cache.find("c"), nullptr);
 }
 
 TEST(RefusalReply, EndsTheConnectionWithDateAndNoBody) {
