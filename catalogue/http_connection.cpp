@@ -25,6 +25,11 @@ namespace {
 // Room for a whole head at its limit and the start of the next request after it.
 constexpr std::size_t buffer_limit = 2 * max_head_bytes;
 
+// Where lingering connections read what they drop: one for all of them, since
+// nothing ever reads it back, and large, so that a client that sends on after its
+// answer costs few reads.
+char dropped_bytes[64 * 1024];
+
 bool is_parse_error(const beast::error_code& error) {
     return error.category() == make_error_code(http::error::bad_target).category() &&
            error != http::error::end_of_stream && error != http::error::partial_message &&
@@ -141,7 +146,7 @@ void HttpConnection::close_after_answer() {
 }
 
 void HttpConnection::drain() {
-    m_stream.async_read_some(net::buffer(m_drained),
+    m_stream.async_read_some(net::buffer(dropped_bytes),
                              [self = shared_from_this()](beast::error_code error, std::size_t) {
                                  if (!error) self->drain();
                              });

@@ -58,7 +58,6 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     const ConnectionBounds& m_bounds;
     std::string m_remote;
     Reply m_reply;
-    char m_drained[4096];
 };
 
 }  // namespace pricelookup::catalogue

@@ -330,13 +330,22 @@ TEST_F(CatalogueHttp, KeepsConnectionsForHttp11AndHttp10KeepAliveThenLetsIdleOne
 
 // 50 clients at once, each sending a head of a million short lines as fast as the
 // catalogue takes it.
-TEST_F(CatalogueHttp, AMillionHeaderLinesAreRefusedAndTheMemoryGivenBack) {
+TEST(CatalogueUnderHugeHeads, AMillionHeaderLinesAreRefusedAndTheMemoryGivenBack) {
+    // In a build with AddressSanitizer its allocator holds freed memory back in a
+    // quarantine and keeps its own pools; the catalogue started here runs without
+    // either, so that its memory shows what the server itself keeps. Other builds
+    // ignore the setting.
+    ::setenv("ASAN_OPTIONS", "quarantine_size_mb=0:allocator_release_to_os_interval_ms=0", 1);
+    CatalogueProcess server({"--listen", "127.0.0.1:0"});
+    ::unsetenv("ASAN_OPTIONS");
+    ASSERT_TRUE(server.ready()) << server.wait().stderr_text;
+    const auto port = [&server] { return server.port(); };
     constexpr int clients = 50;
     constexpr std::size_t lines = 1'000'000;
     std::string chunk;
     for (std::size_t i = 0; i < 8192; ++i) chunk += "X-a: b\r\n";  // 64 KiB
     std::this_thread::sleep_for(200ms);
-    const long before = rss_kib(m_server->pid());
+    const long before = rss_kib(server.pid());
     ASSERT_GT(before, 0);
     std::atomic<int> refused = 0;
     std::vector<std::thread> threads;
@@ -363,8 +372,10 @@ TEST_F(CatalogueHttp, AMillionHeaderLinesAreRefusedAndTheMemoryGivenBack) {
     for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(refused, clients);
     std::this_thread::sleep_for(1s);
-    const long after = rss_kib(m_server->pid());
-    EXPECT_LT(after - before, 4L * 1024) << "KiB before " << before << ", after " << after;
+    const long after = rss_kib(server.pid());
+    // A few MiB: the allocators' own pools (and the sanitizer's shadow memory) stay.
+    EXPECT_LT(after - before, 8L * 1024) << "KiB before " << before << ", after " << after;
+    std::printf("RSS %ld KiB before, %ld KiB after\n", before, after);
     EXPECT_EQ(test::raw_get(port(), search_target).status_line, "HTTP/1.1 200 OK");
 }
 
