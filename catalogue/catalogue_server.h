@@ -1,46 +1,46 @@
 #pragma once
 
 // The sample catalogue's HTTP server: result pages at /index.php, the home page,
-// product pictures at /images/<id>.svg, a 404 page for every other path. Each
-// connection is closed after one reply; each request is logged on one line.
+// product pictures at /images/<id>.svg, a 404 page for every other path. Its I/O is
+// driven by events on a few threads, so that no client can hold up another;
+// connections persist for HTTP/1.1 and HTTP/1.0 keep-alive. Each request is logged
+// on one line.
 
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "catalogue/listen_address.h"
 #include "catalogue/product.h"
+#include "catalogue/reply.h"
 
 namespace pricelookup::catalogue {
-
-// The host[:port] that picture addresses name: the request's Host header when it is
-// a plain host name or address with an optional port, else `fallback`, so that a
-// client-chosen Host can never put markup into the page.
-//   ("127.0.0.1:5000", "x:1") -> "127.0.0.1:5000"      ("a\"><b", "x:1") -> "x:1"
-std::string picture_host(std::string_view host_header, std::string_view fallback);
 
 class CatalogueServer {
   public:
     // `log` receives one line per request, without its line end; it may be called
-    // from several threads at once.
-    CatalogueServer(std::vector<Product> products, std::function<void(const std::string&)> log);
+    // from several threads at once. `data_time` is when the product data last
+    // changed (the answers' Last-Modified); without it, the time the server was made.
+    CatalogueServer(std::vector<Product> products, std::function<void(const std::string&)> log,
+                    std::optional<std::time_t> data_time = std::nullopt);
     ~CatalogueServer();
     CatalogueServer(const CatalogueServer&) = delete;
     CatalogueServer& operator=(const CatalogueServer&) = delete;
 
-    // Binds and listens on `address`; gives the port (the one the system picked for
-    // port 0), or none when the address cannot be bound.
+    // Binds and listens on `address` with the system's largest backlog; gives the
+    // port (the one the system picked for port 0), or none when the address cannot
+    // be bound.
     std::optional<int> bind(const ListenAddress& address);
 
-    // Serves on a thread of its own and returns once connections are being
-    // accepted. `on_end` runs on that thread when serving ends by itself (not
+    // Serves on threads of its own and returns at once: connections are accepted
+    // from then on. `on_end` runs on one of them when serving ends by itself (not
     // after stop()).
     void start(std::function<void()> on_end);
 
-    // Stops serving and waits for the serving thread; the server cannot start again.
+    // Stops serving and waits for the serving threads; the server cannot start again.
     void stop();
 
   private:

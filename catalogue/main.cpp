@@ -4,11 +4,14 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <mutex>
 #include <optional>
@@ -67,6 +70,26 @@ std::optional<std::string> read_file(const std::string& path) {
     return std::move(text).str();
 }
 
+// When the products last changed: the data file's time, or the program file's for
+// the built-in list. None when neither can be read.
+std::optional<std::time_t> data_time(const std::string& data_file) {
+    struct stat status {};
+    if (::stat(data_file.empty() ? "/proc/self/exe" : data_file.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    return status.st_mtim.tv_sec;
+}
+
+// Every connection holds a descriptor, and slow or idle ones are let go only after
+// their bounds: take all the descriptors the system grants this process.
+void raise_descriptor_limit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,14 +133,17 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
 
+    raise_descriptor_limit();
     std::mutex log_mutex;
     const std::size_t product_count = file.products.size();
-    catalogue::CatalogueServer server(std::move(file.products),
-                                      [&log_mutex](const std::string& line) {
-                                          const std::lock_guard lock(log_mutex);
-                                          std::fprintf(stderr, "%s\n", line.c_str());
-                                          std::fflush(stderr);
-                                      });
+    catalogue::CatalogueServer server(
+        std::move(file.products),
+        [&log_mutex](const std::string& line) {
+            const std::lock_guard lock(log_mutex);
+            std::fprintf(stderr, "%s\n", line.c_str());
+            std::fflush(stderr);
+        },
+        data_time(options.data_file));
     const auto port = server.bind(*address);
     if (!port) {
         std::fprintf(stderr, "pricelookup-catalogue: cannot listen on %s\n",

@@ -19,8 +19,13 @@ packages=(
   qt6-translations-l10n
   # draws the built-in window icon from the scalable one at build time
   librsvg2-bin
-  # the HTTP layer of the sample catalogue
-  libcpp-httplib-dev
+  # the sample catalogue: its HTTP layer is Boost.Beast on Boost.Asio (headers of
+  # libboost-dev), its compressed answers zlib's gzip and Brotli
+  libboost-dev zlib1g-dev libbrotli-dev
+  # the catalogue's benchmark and cache test: nginx beside it and in front of it (run
+  # as the tests' own instances on loopback; the system's is never started), and the
+  # load tools wrk (keep-alive) and ab (HTTP/1.0 without)
+  nginx wrk apache2-utils
   # a session manager of the desktop's kind for the session test (libSM, libICE)
   libsm-dev
   # tests, benchmark and fuzzing
@@ -67,4 +72,32 @@ echo "install-deps: installing ${missing[*]}"
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 "${sudo_cmd[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# nginx's package starts the system's nginx on port 80 as it installs (and fails the
+# install where that port is taken). The tests and the benchmark run instances of
+# their own on loopback, so nginx is installed alone with a policy that starts no
+# service, and its unit is left disabled.
+others=()
+with_nginx=false
+for p in "${missing[@]}"; do
+  if [ "$p" = nginx ]; then with_nginx=true; else others+=("$p"); fi
+done
+if [ ${#others[@]} -gt 0 ]; then
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${others[@]}"
+fi
+if $with_nginx; then
+  policy=/usr/sbin/policy-rc.d
+  made_policy=false
+  if [ ! -e "$policy" ]; then
+    printf '#!/bin/sh\n# install-deps.sh: no service starts while nginx installs\nexit 101\n' |
+      "${sudo_cmd[@]}" tee "$policy" >/dev/null
+    "${sudo_cmd[@]}" chmod 755 "$policy"
+    made_policy=true
+    trap '"${sudo_cmd[@]}" rm -f "$policy"' EXIT
+  fi
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends nginx
+  if command -v systemctl >/dev/null; then
+    "${sudo_cmd[@]}" systemctl disable --quiet nginx.service 2>/dev/null || true
+  fi
+  if $made_policy; then "${sudo_cmd[@]}" rm -f "$policy"; trap - EXIT; fi
+fi

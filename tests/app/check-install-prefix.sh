@@ -46,6 +46,9 @@ grep -qx 'Exec=pricelookup' "$work/staged/usr/share/applications/$id.desktop" ||
   fail "under /usr the entry's Exec is not the bare program name"
 grep -qx 'ExecStart=/usr/bin/pricelookup-catalogue --listen .*' "$work/staged/lib/systemd/system/pricelookup-catalogue.service" ||
   fail "under /usr the unit is not /lib/systemd/system/pricelookup-catalogue.service starting /usr/bin/pricelookup-catalogue"
+# The catalogue holds a descriptor per waiting client: far more than systemd's 1,024.
+grep -qx 'LimitNOFILE=65536' "$work/staged/lib/systemd/system/pricelookup-catalogue.service" ||
+  fail "the unit does not raise the catalogue's descriptor limit"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "entries and units checked under three prefixes"

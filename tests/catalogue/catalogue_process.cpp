@@ -30,7 +30,9 @@ CatalogueProcess::CatalogueProcess(std::vector<std::string> arguments) {
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 
-    std::vector<std::string> argv_text = {CATALOGUE_PROGRAM};
+    // Another build's catalogue may be tried with the same tests.
+    const char* program = std::getenv("PRICELOOKUP_CATALOGUE_PROGRAM");
+    std::vector<std::string> argv_text = {program && *program ? program : CATALOGUE_PROGRAM};
     argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& a : argv_text) argv.push_back(a.data());

@@ -340,19 +340,6 @@ long peak_rss_kib(pid_t pid) {
     return -1;
 }
 
-int connect_loopback(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // A request announcing a body the catalogue does not take is answered as soon as its
 // head is in, and the body sent after it costs the server no memory.
 TEST_F(CatalogueProgram, RequestsWithABodyAreRefusedBeforeTheBodyIsRead) {
@@ -372,12 +359,13 @@ TEST_F(CatalogueProgram, RequestsWithABodyAreRefusedBeforeTheBodyIsRead) {
     ASSERT_GT(peak_before, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.head);
-        const int fd = connect_loopback(server.port());
+        const int fd = test::connect_loopback(server.port());
         ASSERT_GE(fd, 0);
         const timeval guard{2, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &guard, sizeof guard);
         const std::string head = c.head;
-        ASSERT_EQ(::send(fd, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+        ASSERT_EQ(::send(fd, head.data(), head.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(head.size()));
         pollfd answer{fd, POLLIN, 0};
         EXPECT_EQ(::poll(&answer, 1, 1000), 1) << "no answer within a second of the head";
         char buffer[512] = {};
@@ -391,8 +379,8 @@ TEST_F(CatalogueProgram, RequestsWithABodyAreRefusedBeforeTheBodyIsRead) {
         ::close(fd);
     }
     const long peak_after = peak_rss_kib(server.pid());
-    EXPECT_LT(peak_after - peak_before, 64L * 1024) << "KiB before " << peak_before << ", after "
-                                                    << peak_after;
+    EXPECT_LT(peak_after - peak_before, 64L * 1024)
+        << "KiB before " << peak_before << ", after " << peak_after;
     // And it goes on serving.
     EXPECT_EQ(raw_get(server.port(), "/index.php?c=SearchList&keyword=&page=1").status_line,
               "HTTP/1.1 200 OK");

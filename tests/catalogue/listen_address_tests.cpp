@@ -4,8 +4,9 @@
 
 #include <optional>
 
-#include "catalogue/catalogue_server.h"
 #include "catalogue/listen_address.h"
+#include "catalogue/listen_backlog.h"
+#include "catalogue/reply.h"
 #include "catalogue/request_log.h"
 
 namespace pricelookup::catalogue {
@@ -39,6 +40,16 @@ TEST(ParseListenAddress, Cases) {
 TEST(ListenAddressText, WritesIpv6InBrackets) {
     EXPECT_EQ(listen_address_text({"::1", 8080}), "[::1]:8080");
     EXPECT_EQ(listen_address_text({"127.0.0.1", 0}), "127.0.0.1:0");
+}
+
+TEST(ListenBacklog, TakesTheSystemsQueueLength) {
+    EXPECT_EQ(parse_backlog("4096\n"), 4096);
+    EXPECT_EQ(parse_backlog("128"), 128);
+    EXPECT_EQ(parse_backlog(""), std::nullopt);
+    EXPECT_EQ(parse_backlog("0\n"), std::nullopt);
+    EXPECT_EQ(parse_backlog("-1\n"), std::nullopt);
+    EXPECT_EQ(parse_backlog("4096x"), std::nullopt);
+    EXPECT_GE(listen_backlog(), 128);  // every kernel since 2.6 allows at least this much
 }
 
 TEST(RequestLogLine, BytesThatCouldEndOrFakeALineAreEscaped) {
