@@ -48,10 +48,15 @@ public:
     // How many times the menu bar has been built, the first time included.
     int menu_bar_builds() const { return m_menu_bar_builds; }
 
-    // Places the window centred on the primary screen, its outer frame at the
-    // defined size: (screen − outer size) / 2 with integer division, negative
-    // coordinates on a small screen included.
+    // Places the window centred on the primary screen: (screen − outer size) / 2 with
+    // integer division, negative coordinates on a small screen included. The outer
+    // size is the defined one unless a thick frame made the window grow.
     void place_on_screen();
+
+    // The client area the contents need: the controls at their places, the menu bar
+    // above them and the status bar below. 752 × 559 with the window's 12-pixel font.
+    //   window.contents_size();   // QSize(752, 559)
+    QSize contents_size() const;
 
 signals:
     // The user (or the desktop session) asks to close the window.
@@ -73,6 +78,8 @@ private:
     void build_status_bar();
     void build_menu_bar();
     void fit_outer_size();
+    // Undoes a maximise that a title bar or compositor asks for.
+    void keep_unmaximised();
     // The controls Tab moves through, in order.
     std::array<QWidget*, 4> tab_order() const;
 
@@ -90,6 +97,7 @@ private:
     QMargins m_fitted_frame{-1, -1, -1, -1};
     QTimer m_frame_watch;
     int m_frame_checks = 0;
+    bool m_watching_window_state = false;
     // The close box works while a dialog of the preview page is open, too.
     std::unique_ptr<PageDialogCloseWatch> m_close_watch;
 };
