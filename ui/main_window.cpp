@@ -68,7 +68,8 @@ MainWindow::MainWindow(QWidget* parent)
     });
 
     const auto [outer_width, outer_height] = definition::window_outer_size;
-    setFixedSize(outer_width, outer_height);
+    m_fixed_client_size = QSize(outer_width, outer_height);
+    setFixedSize(m_fixed_client_size);
 
     m_close_watch = std::make_unique<PageDialogCloseWatch>(
         *this, [this] { return m_preview_pane->page_dialog_open(); });
@@ -187,8 +188,9 @@ void MainWindow::fit_outer_size() {
     m_fitted_frame = frame;
     const auto [outer_width, outer_height] = definition::window_outer_size;
     const QSize needed = contents_size();
-    setFixedSize(std::max(outer_width - frame.left() - frame.right(), needed.width()),
-                 std::max(outer_height - frame.top() - frame.bottom(), needed.height()));
+    m_fixed_client_size = QSize(std::max(outer_width - frame.left() - frame.right(), needed.width()),
+                                std::max(outer_height - frame.top() - frame.bottom(), needed.height()));
+    setFixedSize(m_fixed_client_size);
     place_on_screen();
 }
 
@@ -257,17 +259,32 @@ void MainWindow::moveEvent(QMoveEvent* event) {
 
 void MainWindow::keep_unmaximised() {
     // The window offers no maximise, and its size is fixed. Some title bars offer it
-    // anyway (Qt's own on Wayland); a compositor that then maximises the window would
-    // end the program for committing its fixed size in the maximised state. So the
-    // request is taken back at once, in the same exchange with the compositor.
+    // anyway (Qt's own on Wayland), and a compositor that maximises the window ends the
+    // program if the window then keeps its fixed size. So the limits are lifted as
+    // soon as a maximise is asked for and the window takes the size it is given, its
+    // controls at their places; restored, it is fixed at its size again.
     QWindow* handle = windowHandle();
     if (handle == nullptr || m_watching_window_state) return;
     m_watching_window_state = true;
-    connect(handle, &QWindow::windowStateChanged, this, [handle](Qt::WindowState state) {
-        if (state == Qt::WindowMaximized || state == Qt::WindowFullScreen) {
-            handle->setWindowStates(handle->windowStates() &
-                                    ~(Qt::WindowMaximized | Qt::WindowFullScreen));
-        }
+    connect(handle, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+        if (state != Qt::WindowMaximized && state != Qt::WindowFullScreen) return;
+        m_limits_lifted = true;
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    });
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !m_limits_lifted) return;
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    // Restored. The compositor gives back the size from before; fixing it waits until
+    // that has been taken, as a frame drawn at the fixed size while the compositor
+    // still has the window maximised would end the program as well.
+    QTimer::singleShot(250, this, [this] {
+        if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+        m_limits_lifted = false;
+        setFixedSize(m_fixed_client_size);
     });
 }
 

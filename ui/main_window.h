@@ -67,6 +67,7 @@ signals:
 protected:
     bool event(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -78,7 +79,7 @@ private:
     void build_status_bar();
     void build_menu_bar();
     void fit_outer_size();
-    // Undoes a maximise that a title bar or compositor asks for.
+    // Makes a maximise that a title bar asks for harmless, and undoes it.
     void keep_unmaximised();
     // The controls Tab moves through, in order.
     std::array<QWidget*, 4> tab_order() const;
@@ -98,6 +99,9 @@ private:
     QTimer m_frame_watch;
     int m_frame_checks = 0;
     bool m_watching_window_state = false;
+    bool m_limits_lifted = false;
+    // The client size the window keeps: the defined one, or what the frame leaves.
+    QSize m_fixed_client_size;
     // The close box works while a dialog of the preview page is open, too.
     std::unique_ptr<PageDialogCloseWatch> m_close_watch;
 };

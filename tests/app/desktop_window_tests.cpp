@@ -365,11 +365,11 @@ TEST_F(UnderAWindowManager, EscTypedOnTheKeyboardEndsTheProgramWithZero) {
 
 using UnderWayland = DesktopWindow;
 
-TEST_F(UnderWayland, NothingIsCutAMaximiseIsUndoneAndTheBoxBelongsToTheWindow) {
-    // Maximise as Qt's own title bar asks for it: the compositor must not end the
-    // program for it, and the window keeps its size.
-    start("steps",
-          "wait:300;window:shown;maximise;wait:1000;window:maximised;box;close-after:1500");
+TEST_F(UnderWayland, NothingIsCutAMaximiseIsHarmlessAndTheBoxBelongsToTheWindow) {
+    // Maximise and restore as Qt's own title bar asks for them: the compositor must not
+    // end the program for it, and restored the window has its fixed size again.
+    start("steps", "wait:300;window:shown;maximise;wait:1000;window:maximised;maximise;wait:1000;"
+                   "window:restored;box;answer:1000;wait:1500;close");
     const std::string started = wait_for_line("started ");
     ASSERT_FALSE(started.empty()) << "the program did not start: " << read_text(errors());
     EXPECT_EQ(field(started, "desktop"), "net.pricelookup.PriceLookup")
@@ -387,13 +387,19 @@ TEST_F(UnderWayland, NothingIsCutAMaximiseIsUndoneAndTheBoxBelongsToTheWindow) {
 
     const std::string maximised = wait_for_line("window maximised ");
     ASSERT_FALSE(maximised.empty()) << "the program ended: " << read_text(errors());
-    EXPECT_EQ(field(maximised, "maximised"), "0");
-    EXPECT_EQ(size_of(field(maximised, "client")), client);
+    const Size enlarged = size_of(field(maximised, "client"));
+    EXPECT_GE(enlarged.width, client.width);
+    EXPECT_GE(enlarged.height, client.height);
+    const std::string restored = wait_for_line("window restored ");
+    ASSERT_FALSE(restored.empty()) << "the program ended: " << read_text(errors());
+    EXPECT_EQ(field(restored, "maximised"), "0");
+    EXPECT_EQ(size_of(field(restored, "client")), client);
+    expect_contents_fit(restored, client);
 
     const std::string box = wait_for_line("box ");
     ASSERT_FALSE(box.empty());
     EXPECT_EQ(field(box, "transient"), "1") << "the compositor is told which window the box blocks";
-    // The window closed while the box is open: the program ends with 0.
+    // The box answered and the window closed: the program ends with 0.
     EXPECT_EQ(wait_for_exit(), 0);
     EXPECT_EQ(read_text(errors()), "") << "nothing on standard error";
 }

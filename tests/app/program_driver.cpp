@@ -186,10 +186,12 @@ void watch_page_dialogs(ui::MainWindow& window) {
 }
 
 // Esc pressed in the focused control: the window's focus widget, which is also the
-// one that gets the keys while the window system has not activated the window.
+// one that gets the keys while the window system has not activated the window. Only
+// the press: the program acts on it, and Qt's Wayland plugin crashes on the release
+// where the compositor has no seat (a headless one), which no user meets.
 void press_escape(ui::MainWindow& window) {
     QWidget* focused = QApplication::focusWidget();
-    QTest::keyClick(focused != nullptr ? focused : window.focusWidget(), Qt::Key_Escape);
+    QTest::keyPress(focused != nullptr ? focused : window.focusWidget(), Qt::Key_Escape);
 }
 
 // Opens a message box through the control operations, from the event loop so that the
