@@ -368,8 +368,9 @@ using UnderWayland = DesktopWindow;
 TEST_F(UnderWayland, NothingIsCutAMaximiseIsHarmlessAndTheBoxBelongsToTheWindow) {
     // Maximise and restore as Qt's own title bar asks for them: the compositor must not
     // end the program for it, and restored the window has its fixed size again.
-    start("steps", "wait:300;window:shown;maximise;wait:1000;window:maximised;maximise;wait:1000;"
-                   "window:restored;box;answer:1000;wait:1500;close");
+    start("steps",
+          "wait:300;window:shown;maximise;wait:1000;window:maximised;maximise;wait:1000;"
+          "window:restored;box;answer:1000;wait:1500;close");
     const std::string started = wait_for_line("started ");
     ASSERT_FALSE(started.empty()) << "the program did not start: " << read_text(errors());
     EXPECT_EQ(field(started, "desktop"), "net.pricelookup.PriceLookup")
