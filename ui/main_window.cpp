@@ -184,7 +184,8 @@ void MainWindow::fit_outer_size() {
     const QRect inner = geometry();
     const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
                          outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    if (frame == m_fitted_frame) return;
+    // Maximised (see keep_unmaximised), the window takes the size it is given.
+    if (frame == m_fitted_frame || m_limits_lifted) return;
     m_fitted_frame = frame;
     const auto [outer_width, outer_height] = definition::window_outer_size;
     const QSize needed = contents_size();
