@@ -47,8 +47,9 @@ packages=(
   dpkg-dev lintian librsvg2-bin systemd
   # the window under the window managers and compositors of today's desktops: metacity
   # (GNOME's tall title bar) and xfwm4 (Xfce's wide borders) on Xvfb, each test under a
-  # session bus of its own (dbus-run-session); a headless weston with Qt's Wayland plugin
-  dbus-daemon metacity xfwm4 weston qt6-wayland
+  # session bus of its own (dbus-run-session); headless weston and mutter (GNOME) on
+  # Wayland, with Qt's Wayland plugin
+  dbus-daemon metacity xfwm4 weston mutter qt6-wayland
 )
 
 missing=()
