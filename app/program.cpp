@@ -20,6 +20,7 @@
 #include "search/query_address.h"
 #include "search/search_state.h"
 #include "ui/main_window.h"
+#include "ui/quiet_diagnostics.h"
 #include "ui/render_settings.h"
 
 namespace pricelookup::app {
@@ -32,6 +33,9 @@ std::int32_t run_program(const ProgramHooks& hooks) {
 
     // Before the application object exists, as the toolkit requires.
     ui::use_software_rendering();
+    // The notices that follow from it, and the web engine's description of itself,
+    // are not printed.
+    ui::quiet_toolkit_diagnostics();
     // The program takes no command-line arguments: the toolkit sees none either.
     static std::string program_name = path.file_name;
     static char* argv[] = {program_name.data(), nullptr};

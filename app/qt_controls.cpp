@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QWindow>
 #include <limits>
 
 #include "lifecycle/fatal_error_message.h"
@@ -96,6 +97,12 @@ void QtControls::show_message(std::string_view text, std::int32_t flags) {
                     QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
+    // Still no owner widget, but the window system learns which window the box blocks,
+    // so that it keeps the box above that window when the user clicks the window. X11
+    // window managers keep a box without one above the whole program anyway; Wayland
+    // compositors only know what they are told.
+    box.winId();
+    box.windowHandle()->setTransientParent(m_window->windowHandle());
     box.exec();
     window();  // the program may have ended while the box was open
 }

@@ -54,6 +54,11 @@ packages=(
   # and lintian; rsvg-convert draws the raster icons; systemd-analyze verifies the
   # catalogue's unit
   dpkg-dev lintian librsvg2-bin systemd
+  # the window under the window managers and compositors of today's desktops: metacity
+  # (GNOME's tall title bar) and xfwm4 (Xfce's wide borders) on Xvfb, each test under a
+  # session bus of its own (dbus-run-session); headless weston and mutter (GNOME) on
+  # Wayland, with Qt's Wayland plugin
+  dbus-daemon metacity xfwm4 weston mutter qt6-wayland
 )
 
 missing=()

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 #include "ui/keyword_box.h"
 #include "ui/page_dialog_close_watch.h"
@@ -67,7 +68,8 @@ MainWindow::MainWindow(QWidget* parent)
     });
 
     const auto [outer_width, outer_height] = definition::window_outer_size;
-    setFixedSize(outer_width, outer_height);
+    m_fixed_client_size = QSize(outer_width, outer_height);
+    setFixedSize(m_fixed_client_size);
 
     m_close_watch = std::make_unique<PageDialogCloseWatch>(
         *this, [this] { return m_preview_pane->page_dialog_open(); });
@@ -158,25 +160,38 @@ void MainWindow::place_on_screen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
     const QRect area = screen->geometry();
-    const auto [outer_width, outer_height] = definition::window_outer_size;
+    const QMargins frame = m_fitted_frame.left() < 0 ? QMargins() : m_fitted_frame;
+    const int outer_width = width() + frame.left() + frame.right();
+    const int outer_height = height() + frame.top() + frame.bottom();
     // Integer division truncates toward zero, as the placement rule wants; a screen
     // smaller than the window gives a negative coordinate, used as it is.
     move(area.x() + (area.width() - outer_width) / 2, area.y() + (area.height() - outer_height) / 2);
 }
 
+QSize MainWindow::contents_size() const {
+    const auto [controls_width, controls_height] = definition::controls_extent;
+    return {controls_width,
+            menuBar()->sizeHint().height() + controls_height + m_status_bar->sizeHint().height()};
+}
+
 void MainWindow::fit_outer_size() {
     // The defined size is the outer one. Where a window manager puts a frame around
-    // the window, the client area shrinks by that frame; the manager tells its size
-    // only once the window is mapped, so this runs again as it does.
+    // the window, the client area shrinks by that frame, but never below what the
+    // contents need: a thicker frame than the definition allows for makes the window
+    // grow instead of cutting the controls. The manager tells the frame's size only
+    // once the window is mapped, so this runs again as it does.
     const QRect outer = frameGeometry();
     const QRect inner = geometry();
     const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
                          outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    if (frame == m_fitted_frame) return;
+    // Maximised (see keep_unmaximised), the window takes the size it is given.
+    if (frame == m_fitted_frame || m_limits_lifted) return;
     m_fitted_frame = frame;
     const auto [outer_width, outer_height] = definition::window_outer_size;
-    setFixedSize(outer_width - frame.left() - frame.right(),
-                 outer_height - frame.top() - frame.bottom());
+    const QSize needed = contents_size();
+    m_fixed_client_size = QSize(std::max(outer_width - frame.left() - frame.right(), needed.width()),
+                                std::max(outer_height - frame.top() - frame.bottom(), needed.height()));
+    setFixedSize(m_fixed_client_size);
     place_on_screen();
 }
 
@@ -243,8 +258,40 @@ void MainWindow::moveEvent(QMoveEvent* event) {
     if (isVisible()) fit_outer_size();
 }
 
+void MainWindow::keep_unmaximised() {
+    // The window offers no maximise, and its size is fixed. Some title bars offer it
+    // anyway (Qt's own on Wayland), and a compositor that maximises the window ends the
+    // program if the window then keeps its fixed size. So the limits are lifted as
+    // soon as a maximise is asked for and the window takes the size it is given, its
+    // controls at their places; restored, it is fixed at its size again.
+    QWindow* handle = windowHandle();
+    if (handle == nullptr || m_watching_window_state) return;
+    m_watching_window_state = true;
+    connect(handle, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+        if (state != Qt::WindowMaximized && state != Qt::WindowFullScreen) return;
+        m_limits_lifted = true;
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    });
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !m_limits_lifted) return;
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    // Restored. The compositor gives back the size from before; fixing it waits until
+    // that has been taken, as a frame drawn at the fixed size while the compositor
+    // still has the window maximised would end the program as well.
+    QTimer::singleShot(250, this, [this] {
+        if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+        m_limits_lifted = false;
+        setFixedSize(m_fixed_client_size);
+    });
+}
+
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    keep_unmaximised();
     fit_outer_size();
     // The window manager draws its frame a moment after the window is mapped and
     // does not say when; look again for a short while.

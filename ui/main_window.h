@@ -48,10 +48,15 @@ public:
     // How many times the menu bar has been built, the first time included.
     int menu_bar_builds() const { return m_menu_bar_builds; }
 
-    // Places the window centred on the primary screen, its outer frame at the
-    // defined size: (screen − outer size) / 2 with integer division, negative
-    // coordinates on a small screen included.
+    // Places the window centred on the primary screen: (screen − outer size) / 2 with
+    // integer division, negative coordinates on a small screen included. The outer
+    // size is the defined one unless a thick frame made the window grow.
     void place_on_screen();
+
+    // The client area the contents need: the controls at their places, the menu bar
+    // above them and the status bar below. 752 × 559 with the window's 12-pixel font.
+    //   window.contents_size();   // QSize(752, 559)
+    QSize contents_size() const;
 
 signals:
     // The user (or the desktop session) asks to close the window.
@@ -62,6 +67,7 @@ signals:
 protected:
     bool event(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -73,6 +79,8 @@ private:
     void build_status_bar();
     void build_menu_bar();
     void fit_outer_size();
+    // Makes a maximise that a title bar asks for harmless, and undoes it.
+    void keep_unmaximised();
     // The controls Tab moves through, in order.
     std::array<QWidget*, 4> tab_order() const;
 
@@ -90,6 +98,10 @@ private:
     QMargins m_fitted_frame{-1, -1, -1, -1};
     QTimer m_frame_watch;
     int m_frame_checks = 0;
+    bool m_watching_window_state = false;
+    bool m_limits_lifted = false;
+    // The client size the window keeps: the defined one, or what the frame leaves.
+    QSize m_fixed_client_size;
     // The close box works while a dialog of the preview page is open, too.
     std::unique_ptr<PageDialogCloseWatch> m_close_watch;
 };

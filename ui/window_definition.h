@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "controls/controls.h"
@@ -92,6 +93,20 @@ inline constexpr int page_dialogs_per_address = 3;
 // How long a page that had finished loading may take to finish loading the next
 // address before a new page, in a renderer of its own, takes that address instead.
 inline constexpr int page_stuck_after_ms = 1500;
+
+// The part of the client area between the menu bar and the status bar that the
+// controls take up: from the top-left corner to the right and bottom edges of the
+// furthest ones (752 × 520). The window is never smaller, whatever frame a window
+// manager puts around it.
+inline constexpr Size controls_extent = [] {
+    Size extent{0, 0};
+    for (const Rect& r : {hint_label_rect, keyword_box_rect, search_button_rect, result_list_rect,
+                          preview_pane_rect}) {
+        extent.width = r.left + r.width > extent.width ? r.left + r.width : extent.width;
+        extent.height = r.top + r.height > extent.height ? r.top + r.height : extent.height;
+    }
+    return extent;
+}();
 
 // 状态条1, the status bar: docked to the bottom, three parts.
 struct StatusPart {

@@ -21,9 +21,11 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -36,6 +38,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "app/qt_controls.h"
 #include "app/qt_shell.h"
 #include "lifecycle/program_end.h"
 #include "lifecycle/program_path.h"
@@ -50,6 +53,8 @@ using namespace pricelookup;
 
 // The keyword box, for the report of what it held when the program ended.
 QPointer<QLineEdit> keyword_box;
+// The control operations the "box" step opens its box through.
+ui::QtControls* box_controls = nullptr;
 
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
@@ -180,6 +185,52 @@ void watch_page_dialogs(ui::MainWindow& window) {
     look->start();
 }
 
+// Esc pressed in the focused control: the window's focus widget, which is also the
+// one that gets the keys while the window system has not activated the window. Only
+// the press: the program acts on it, and Qt's Wayland plugin crashes on the release
+// where the compositor has no seat (a headless one), which no user meets.
+void press_escape(ui::MainWindow& window) {
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyPress(focused != nullptr ? focused : window.focusWidget(), Qt::Key_Escape);
+}
+
+// Opens a message box through the control operations, from the event loop so that the
+// steps go on inside the box's own loop, and reports it once it shows.
+void open_box(ui::MainWindow& window) {
+    QTimer::singleShot(0, &window, [&window] {
+        auto* look = new QTimer(&window);
+        look->setInterval(20);
+        QObject::connect(look, &QTimer::timeout, &window, [&window, look] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible()) return;
+            look->deleteLater();
+            look->stop();
+            const QWindow* handle = box->windowHandle();
+            report("box wid=" + std::to_string(box->winId()) + " transient=" +
+                   std::to_string(handle != nullptr &&
+                                  handle->transientParent() == window.windowHandle()));
+        });
+        look->start();
+        box_controls->show_message("测试", ui::message_information);
+    });
+}
+
+// One line with the window's sizes as the toolkit sees them: client and outer size,
+// whether it is maximised, its minimum and maximum size and its contents' need.
+void report_window(ui::MainWindow& window, const std::string& label) {
+    const auto size = [](const QSize& s) {
+        return std::to_string(s.width()) + "x" + std::to_string(s.height());
+    };
+    const QWidget* central = window.centralWidget();
+    report("window " + label + " client=" + size(window.size()) +
+           " outer=" + size(window.frameGeometry().size()) + " maximised=" +
+           std::to_string(window.windowHandle()->windowStates().testFlag(Qt::WindowMaximized)) +
+           " min=" + size(window.minimumSize()) + " max=" + size(window.maximumSize()) +
+           " contents=" + size(window.contents_size()) +
+           " central=" + std::to_string(central->x()) + "," + std::to_string(central->y()) + "," +
+           size(central->size()) + " status_top=" + std::to_string(window.statusBar()->y()));
+}
+
 // Runs the steps from `index` on, each from the event loop, as a user's actions come:
 //   type:TEXT      keys typed into the keyword box
 //   click          the search button clicked
@@ -193,6 +244,12 @@ void watch_page_dialogs(ui::MainWindow& window) {
 //   shot:PATH      a picture of the window in its frame, as PNG
 //   show:ADDRESS   the preview pane given ADDRESS, as a row click gives it
 //   page-dialogs   from now on a "page-dialog N wid=W" line for each dialog of the page
+//   box            a message box opened as the handlers open theirs; once it shows, a
+//                  "box wid=W transient=T" line (T: 1 when the window system is told that
+//                  the box belongs to the main window); the steps go on while it is open
+//   maximise       the window maximised as a title bar's maximise button asks for it
+//   window:LABEL   a "window LABEL ..." line: client and outer size, state, min and max
+//   escape         Esc pressed in the focused control
 //   close          the window closed
 void run_steps(ui::MainWindow& window, std::vector<std::string> steps, std::size_t index) {
     if (index >= steps.size()) return;
@@ -231,6 +288,15 @@ void run_steps(ui::MainWindow& window, std::vector<std::string> steps, std::size
         window.preview_pane()->show_address(argument);
     } else if (name == "page-dialogs") {
         watch_page_dialogs(window);
+    } else if (name == "box") {
+        open_box(window);
+    } else if (name == "maximise") {
+        window.windowHandle()->setWindowStates(window.windowHandle()->windowStates() ^
+                                               Qt::WindowMaximized);
+    } else if (name == "window") {
+        report_window(window, argument);
+    } else if (name == "escape") {
+        press_escape(window);
     } else if (name == "close") {
         window.close();
         return;
@@ -256,7 +322,7 @@ void act(ui::MainWindow& window, app::QtShell& shell, const std::string& action)
     if (action == "close") {
         window.close();
     } else if (action == "escape") {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        press_escape(window);
     } else if (action == "refresh" || action == "refresh-gone" || action == "refresh-steps") {
         if (instances_reported() > 1) {
             // The new instance: it started, and its work is done unless it has steps.
@@ -300,8 +366,16 @@ int main() {
     }
     hooks.before_event_loop = [](ui::MainWindow& window, app::QtShell& shell) {
         keyword_box = window.keyword_box();
-        // Wait until the window is active, as it is for a user, before acting.
-        if (!QTest::qWaitForWindowActive(&window, 10000)) report("never active");
+        // For the end of the process, as the program's own are.
+        box_controls = new ui::QtControls(window, shell);
+        // Wait until the window is active, as it is for a user, before acting; on
+        // Wayland, where the tests' compositor has no seat to activate it for, until it
+        // shows.
+        if (QGuiApplication::platformName() != QLatin1String("wayland")) {
+            if (!QTest::qWaitForWindowActive(&window, 10000)) report("never active");
+        } else if (!QTest::qWaitForWindowExposed(&window, 10000)) {
+            report("never shown");
+        }
         // Where a window manager frames the window, wait for the frame to be known.
         for (int i = 0; i < 50 && window.frameGeometry() == window.geometry() &&
                         !environment("PRICELOOKUP_DRIVER_FRAMED").empty();
@@ -316,7 +390,7 @@ int main() {
              << " frame=" << frame.x() << "," << frame.y() << "," << frame.width() << "x"
              << frame.height() << " client=" << client.width() << "x" << client.height()
              << " status0=" << ui::to_gbk(window.status_part(0)->text())
-             << " status=" << status_texts_on_screen(window)
+             << " status=" << status_texts_on_screen(window) << " wid=" << window.winId()
              << " exe=" << app::running_program_path()
              << " desktop=" << QGuiApplication::desktopFileName().toStdString()
              << " cwd=" << std::filesystem::current_path().string();  // last: it may hold spaces

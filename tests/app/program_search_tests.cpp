@@ -3,6 +3,7 @@
 // that this process serves. Times are compared in wide windows and only where they
 // tell a right countdown from a wrong one.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -119,8 +120,19 @@ class ProgramSearch : public ::testing::Test {
         envp.push_back(nullptr);
         std::string program = PROGRAM_DRIVER;
         char* argv[] = {program.data(), nullptr};
-        ASSERT_EQ(posix_spawn(&m_pid, argv[0], nullptr, nullptr, argv, envp.data()), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (!m_error_file.empty()) {
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, m_error_file.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        }
+        ASSERT_EQ(posix_spawn(&m_pid, argv[0], &actions, nullptr, argv, envp.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
     }
+
+    // Standard error of the program started next goes to `path`.
+    void capture_errors(const fs::path& path) { m_error_file = path; }
+    fs::path directory() const { return m_directory; }
 
     bool wait_until_started(std::chrono::seconds limit = 60s) const {
         const auto deadline = Clock::now() + limit;
@@ -153,6 +165,7 @@ class ProgramSearch : public ::testing::Test {
 
   private:
     fs::path m_directory;
+    fs::path m_error_file;
     pid_t m_pid = -1;
 };
 
@@ -421,6 +434,48 @@ TEST_F(ProgramWithSampleCatalogue, ATypedKeywordListsTheCataloguesProductsPageBy
         EXPECT_EQ(field(status, "status1"), "第" + std::to_string(state.page) + "页")
             << state.label;
     }
+}
+
+// A normal session from a terminal prints nothing: start, a search, two rows clicked
+// (their boxes answered, their pictures shown in the pane), "刷新", and Esc in the new
+// instance. Both instances write to the same standard error. Run on X11 and on Wayland
+// (see CMakeLists.txt).
+TEST_F(ProgramWithSampleCatalogue, ANormalSessionPrintsNothingOnStandardError) {
+    test::CatalogueProcess catalogue({"--listen", "127.0.0.1:0"});
+    ASSERT_TRUE(catalogue.ready()) << catalogue.stderr_text();
+    // The web engine's own start is part of it: no flags from the test's environment.
+    ::unsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    // A desktop session gives its programs a runtime directory; without one the
+    // toolkit says that it made one up.
+    if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
+        const fs::path runtime = directory() / "runtime";
+        fs::create_directories(runtime);
+        fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
+    const fs::path errors = directory() / "stderr.txt";
+    capture_errors(errors);
+    start(catalogue.host(), "refresh-steps",
+          "type:电视;wait:2500;answer:800;click-row:0;wait:3000;answer:800;click-row:1;wait:3000;"
+          "report:end;escape");
+    ASSERT_TRUE(wait_until_started());
+    EXPECT_EQ(wait_for_exit(), 0) << "the first instance, after \"刷新\"";
+    const auto deadline = Clock::now() + 90s;
+    const auto exits = [this] {
+        const std::vector<std::string> now = lines();
+        return std::count_if(now.begin(), now.end(), [](const std::string& l) { return l.rfind("exit ", 0) == 0; });
+    };
+    while (Clock::now() < deadline && exits() < 2) std::this_thread::sleep_for(100ms);
+    const std::vector<std::string> all = lines();
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.back(), "exit 0") << "the second instance, after Esc";
+    EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const std::string& l) { return l.rfind("box ", 0) == 0; }), 2);
+    EXPECT_EQ(field(line("state end"), "status0"), count_message(20));
+    EXPECT_NE(catalogue.stderr_text().find("/images/"), std::string::npos) << "the pane asked for the pictures";
+    std::ifstream in(errors);
+    std::stringstream printed;
+    printed << in.rdbuf();
+    EXPECT_EQ(printed.str(), "");
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 # number (the server picks it, so parallel tests never race for one), optionally with
 # a window manager, so that window tests see a real display, real focus and real
 # keyboard events.
-#   with-xvfb.sh [--screen WxHxD] [--window-manager] -- command [args...]
+#   with-xvfb.sh [--screen WxHxD] [--window-manager [NAME]] -- command [args...]
+# NAME is openbox (the default), metacity or xfwm4; the script waits until the
+# manager has taken the screen (it names itself on the root window).
 set -euo pipefail
 
 screen=1280x1024x24
@@ -11,7 +13,11 @@ window_manager=
 while [ $# -gt 0 ]; do
   case $1 in
     --screen) screen=$2; shift 2 ;;
-    --window-manager) window_manager=openbox; shift ;;
+    --window-manager)
+      case ${2:-} in
+        openbox|metacity|xfwm4) window_manager=$2; shift 2 ;;
+        *) window_manager=openbox; shift ;;
+      esac ;;
     --) shift; break ;;
     *) break ;;
   esac
@@ -39,9 +45,17 @@ done
 export DISPLAY=":$(head -n 1 "$display_file")"
 
 if [ -n "$window_manager" ]; then
-  "$window_manager" >/dev/null 2>&1 &
+  case $window_manager in
+    # Its compositor would only add work on a framebuffer without a GPU.
+    xfwm4) "$window_manager" --compositor=off >/dev/null 2>&1 & ;;
+    *) "$window_manager" >/dev/null 2>&1 & ;;
+  esac
   wm=$!
-  sleep 0.5
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+  done
+  sleep 0.3
 fi
 
 # A virtual framebuffer has no GPU: the preview pane's web engine renders in software

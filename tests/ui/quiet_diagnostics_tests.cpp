@@ -1,0 +1,72 @@
+// Which of the toolkit's messages the program keeps off standard error: only those that
+// report OpenGL being off where the platform was told so; nothing else, and nothing of
+// the kind when the platform was not told so.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QString>
+#include <QtGlobal>
+
+#include "ui/quiet_diagnostics.h"
+
+namespace pricelookup::ui {
+namespace {
+
+struct Case {
+    const char* name;
+    const char* xcb_gl;      // QT_XCB_GL_INTEGRATION, nullptr for unset
+    const char* wayland_gl;  // QT_WAYLAND_CLIENT_BUFFER_INTEGRATION, nullptr for unset
+    const char* category;
+    const char* text;
+    bool dropped;
+};
+
+constexpr const char* xcb_notice =
+    "QXcbIntegration: Cannot create platform OpenGL context, neither GLX nor EGL are enabled";
+
+const Case cases[] = {
+    {"XcbNoticeWithOpenGlOff", "none", nullptr, "default", xcb_notice, true},
+    {"XcbNoticeWithAnotherIntegration", "xcb_egl", nullptr, "default", xcb_notice, false},
+    {"XcbNoticeWithNothingSet", nullptr, nullptr, "default", xcb_notice, false},
+    {"XcbNoticeInAnotherCategory", "none", nullptr, "qt.qpa.xcb", xcb_notice, false},
+    {"OtherXcbWarning", "none", nullptr, "qt.qpa.xcb", "QXcbConnection: XCB error: 3 (BadWindow)",
+     false},
+    {"WaylandMissingIntegration", nullptr, "none", "qt.qpa.wayland",
+     "Failed to load client buffer integration: \"none\"", true},
+    {"WaylandIntegrationList", nullptr, "none", "qt.qpa.wayland",
+     "Available client buffer integrations: QList(\"wayland-egl\")", true},
+    {"WaylandMissingIntegrationOfAnotherName", nullptr, "wayland-egl", "qt.qpa.wayland",
+     "Failed to load client buffer integration: \"wayland-egl\"", false},
+    {"WaylandProtocolError", nullptr, "none", "qt.qpa.wayland",
+     "The Wayland connection experienced a fatal error: Protocol error", false},
+    {"PlainWarning", "none", "none", "default", "QWidget::setLayout: Attempting to set QLayout",
+     false},
+};
+
+class QuietDiagnostics : public ::testing::TestWithParam<Case> {
+  protected:
+    static void set(const char* variable, const char* value) {
+        if (value == nullptr) {
+            ::unsetenv(variable);
+        } else {
+            ::setenv(variable, value, 1);
+        }
+    }
+};
+
+TEST_P(QuietDiagnostics, DropsOnlyNoticesOfOpenGlTurnedOff) {
+    const Case& c = GetParam();
+    set("QT_XCB_GL_INTEGRATION", c.xcb_gl);
+    set("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", c.wayland_gl);
+    const QMessageLogContext context(nullptr, 0, nullptr, c.category);
+    EXPECT_EQ(is_expected_notice(context, QString::fromUtf8(c.text)), c.dropped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, QuietDiagnostics, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<Case>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
+
+}  // namespace
+}  // namespace pricelookup::ui
