@@ -24,6 +24,17 @@ bool is_cell(std::int32_t row, std::int32_t column, const ResultList& list) {
     return row >= 0 && row < list.rowCount() && column >= 0 && column < list.columnCount();
 }
 
+// The box's icon is a picture without a text; screen readers name it by its kind.
+void name_message_icon(QMessageBox& box, QMessageBox::Icon icon) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+    if (label == nullptr) return;
+    if (icon == QMessageBox::Information) {
+        label->setAccessibleName(to_qstring(definition::information_icon_accessible_name));
+    } else if (icon == QMessageBox::Question) {
+        label->setAccessibleName(to_qstring(definition::question_icon_accessible_name));
+    }
+}
+
 }  // namespace
 
 QtControls::QtControls(MainWindow& window, app::Shell& shell) : m_window(&window), m_shell(shell) {}
@@ -49,7 +60,7 @@ void QtControls::set_period(Timer timer, std::int32_t period_ms) {
 }
 
 void QtControls::set_part_text(std::int32_t part, std::string_view text) {
-    if (QLabel* label = window().status_part(part)) label->setText(to_qstring(text));
+    window().set_status_part_text(part, to_qstring(text));
 }
 
 void QtControls::clear_rows() {
@@ -95,6 +106,7 @@ void QtControls::show_message(std::string_view text, std::int32_t flags) {
     QMessageBox box(icon, to_qstring(definition::message_caption), to_qstring(text),
                     QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
+    name_message_icon(box, icon);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
     window();  // the program may have ended while the box was open

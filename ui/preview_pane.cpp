@@ -70,6 +70,8 @@ void PreviewPane::on_page_stuck() {
 void PreviewPane::create_view() {
     const bool had_focus = hasFocus();
     m_view = new QWebEngineView(this);
+    // Screen readers name the view, which takes the pane's place and focus, as the pane.
+    m_view->setAccessibleName(accessibleName());
     m_view->setGeometry(rect());
     // Focus given to the pane, by Tab or by a click, goes on to the view.
     setFocusProxy(m_view);
