@@ -24,8 +24,12 @@ bool is_cell(std::int32_t row, std::int32_t column, const ResultList& list) {
     return row >= 0 && row < list.rowCount() && column >= 0 && column < list.columnCount();
 }
 
-// The box's icon is a picture without a text; screen readers name it by its kind.
-void name_message_icon(QMessageBox& box, QMessageBox::Icon icon) {
+// The box's icon is a picture without a text, its buttons sit in a panel without one:
+// screen readers name them by what they are.
+void name_message_parts(QMessageBox& box, QMessageBox::Icon icon) {
+    if (auto* buttons = box.findChild<QWidget*>(QStringLiteral("qt_msgbox_buttonbox"))) {
+        buttons->setAccessibleName(to_qstring(definition::message_buttons_accessible_name));
+    }
     auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
     if (label == nullptr) return;
     if (icon == QMessageBox::Information) {
@@ -106,7 +110,7 @@ void QtControls::show_message(std::string_view text, std::int32_t flags) {
     QMessageBox box(icon, to_qstring(definition::message_caption), to_qstring(text),
                     QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
-    name_message_icon(box, icon);
+    name_message_parts(box, icon);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
     window();  // the program may have ended while the box was open

@@ -45,6 +45,10 @@ packages=(
   # and lintian; rsvg-convert draws the raster icons; systemd-analyze verifies the
   # catalogue's unit
   dpkg-dev lintian librsvg2-bin systemd
+  # the screen reader tests: a D-Bus session of their own (dbus-run-session), the
+  # accessibility bus and its registry (at-spi2-core), and a client reading them from
+  # Debian's python3 (python3-pyatspi)
+  dbus-daemon at-spi2-core python3-pyatspi
 )
 
 missing=()

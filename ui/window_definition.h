@@ -126,6 +126,7 @@ inline constexpr std::string_view vertical_scroll_bar_accessible_name = "垂直�
 // The icon of a message box, by the kind of message it marks.
 inline constexpr std::string_view information_icon_accessible_name = "信息图标";
 inline constexpr std::string_view question_icon_accessible_name = "问号图标";
+inline constexpr std::string_view message_buttons_accessible_name = "按钮栏";
 
 // Caption of every box that show_message opens.
 inline constexpr std::string_view message_caption = "信息：";
