@@ -25,6 +25,21 @@ bool is_cell(std::int32_t row, std::int32_t column, const ResultList& list) {
     return row >= 0 && row < list.rowCount() && column >= 0 && column < list.columnCount();
 }
 
+// The box's icon is a picture without a text, its buttons sit in a panel without one:
+// screen readers name them by what they are.
+void name_message_parts(QMessageBox& box, QMessageBox::Icon icon) {
+    if (auto* buttons = box.findChild<QWidget*>(QStringLiteral("qt_msgbox_buttonbox"))) {
+        buttons->setAccessibleName(to_qstring(definition::message_buttons_accessible_name));
+    }
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+    if (label == nullptr) return;
+    if (icon == QMessageBox::Information) {
+        label->setAccessibleName(to_qstring(definition::information_icon_accessible_name));
+    } else if (icon == QMessageBox::Question) {
+        label->setAccessibleName(to_qstring(definition::question_icon_accessible_name));
+    }
+}
+
 }  // namespace
 
 QtControls::QtControls(MainWindow& window, app::Shell& shell) : m_window(&window), m_shell(shell) {}
@@ -50,7 +65,7 @@ void QtControls::set_period(Timer timer, std::int32_t period_ms) {
 }
 
 void QtControls::set_part_text(std::int32_t part, std::string_view text) {
-    if (QLabel* label = window().status_part(part)) label->setText(to_qstring(text));
+    window().set_status_part_text(part, to_qstring(text));
 }
 
 void QtControls::clear_rows() {
@@ -96,6 +111,7 @@ void QtControls::show_message(std::string_view text, std::int32_t flags) {
     QMessageBox box(icon, to_qstring(definition::message_caption), to_qstring(text),
                     QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
+    name_message_parts(box, icon);
     box.setWindowModality(Qt::ApplicationModal);
     // Still no owner widget, but the window system learns which window the box blocks,
     // so that it keeps the box above that window when the user clicks the window. X11

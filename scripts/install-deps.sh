@@ -58,7 +58,11 @@ packages=(
   # (GNOME's tall title bar) and xfwm4 (Xfce's wide borders) on Xvfb, each test under a
   # session bus of its own (dbus-run-session); headless weston and mutter (GNOME) on
   # Wayland, with Qt's Wayland plugin
-  dbus-daemon metacity xfwm4 weston mutter qt6-wayland
+  metacity xfwm4 weston mutter qt6-wayland
+  # the screen reader tests: a D-Bus session of their own (dbus-run-session), the
+  # accessibility bus and its registry (at-spi2-core), and a client reading them from
+  # Debian's python3 (python3-pyatspi)
+  at-spi2-core python3-pyatspi
 )
 
 missing=()

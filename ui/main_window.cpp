@@ -13,7 +13,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
+#include <QScrollBar>
 
+#include "ui/accessible_factory.h"
 #include "ui/keyword_box.h"
 #include "ui/page_dialog_close_watch.h"
 #include "ui/period_timer.h"
@@ -41,6 +43,7 @@ MainWindow::MainWindow(QWidget* parent)
                   Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                       Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                       Qt::WindowCloseButtonHint) {
+    install_accessible_factory();
     setWindowTitle(to_qstring(definition::window_title));
     build_controls();
     build_status_bar();
@@ -80,6 +83,7 @@ MainWindow::~MainWindow() = default;
 void MainWindow::build_controls() {
     auto* client = new QWidget(this);
     setCentralWidget(client);
+    client->setAccessibleName(to_qstring(definition::central_area_accessible_name));
 
     // Created first, so that the keyword box it overlaps by a few pixels lies on top.
     m_hint_label = new QLabel(to_qstring(definition::hint_label_text), client);
@@ -111,6 +115,10 @@ void MainWindow::build_controls() {
     m_result_list = new ResultList(client);
     place(m_result_list, definition::result_list_rect);
     m_result_list->setAccessibleName(to_qstring(definition::result_list_accessible_name));
+    m_result_list->horizontalScrollBar()->setAccessibleName(
+        to_qstring(definition::horizontal_scroll_bar_accessible_name));
+    m_result_list->verticalScrollBar()->setAccessibleName(
+        to_qstring(definition::vertical_scroll_bar_accessible_name));
 
     m_preview_pane = new PreviewPane(client);
     place(m_preview_pane, definition::preview_pane_rect);
@@ -128,8 +136,11 @@ void MainWindow::build_menu_bar() {
     // actions, and so what choosing an item does, stay the same.
     auto* bar = new QMenuBar(this);
     bar->setNativeMenuBar(false);  // keep it inside the window, part of its outer size
+    bar->setAccessibleName(to_qstring(definition::menu_bar_accessible_name));
     auto add_menu = [&](std::string_view caption, const auto& items) {
         QMenu* menu = bar->addMenu(to_qstring(caption));
+        // The list that opens is named like the entry that opens it.
+        menu->setAccessibleName(to_qstring(caption));
         for (const auto& entry : items) {
             if (!m_hidden[index_of(entry.item)]) menu->addAction(m_actions[index_of(entry.item)]);
         }
@@ -141,6 +152,10 @@ void MainWindow::build_menu_bar() {
 }
 
 QLabel* MainWindow::status_part(std::int32_t part) const { return m_status_bar->part(part); }
+
+void MainWindow::set_status_part_text(std::int32_t part, const QString& text) {
+    m_status_bar->set_part_text(part, text);
+}
 
 PeriodTimer* MainWindow::timer(Timer which) const {
     return which == Timer::auto_search ? m_auto_search_timer : m_clock_timer;

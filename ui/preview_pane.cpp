@@ -1,5 +1,7 @@
 #include "ui/preview_pane.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QPalette>
 #include <QResizeEvent>
 #include <QWebEngineView>
@@ -70,9 +72,23 @@ void PreviewPane::on_page_stuck() {
 void PreviewPane::create_view() {
     const bool had_focus = hasFocus();
     m_view = new QWebEngineView(this);
+    // Screen readers name the view, which takes the pane's place and focus, as the pane.
+    m_view->setAccessibleName(accessibleName());
     m_view->setGeometry(rect());
     // Focus given to the pane, by Tab or by a click, goes on to the view.
     setFocusProxy(m_view);
+    // The view hands its focus on to a widget of the engine's that screen readers cannot
+    // reach from the window (its parent does not list it), so they drop that focus. Once
+    // the toolkit has told them of it, they are told of the view, which has the focus
+    // through that widget and is in the window's tree.
+    connect(qApp, &QApplication::focusChanged, m_view, [view = m_view](QWidget*, QWidget* now) {
+        if (now == nullptr || now == view || !view->isAncestorOf(now)) return;
+        QTimer::singleShot(0, view, [view] {
+            if (!view->hasFocus()) return;
+            QAccessibleEvent focus(view, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        });
+    });
     m_view->show();
     if (had_focus) m_view->setFocus(Qt::OtherFocusReason);
 }

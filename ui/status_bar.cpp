@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ui/qt_text.h"
+#include "ui/status_announcer.h"
 #include "ui/window_definition.h"
 
 namespace pricelookup::ui {
@@ -20,12 +21,21 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         m_parts[i] = label;
     }
+    m_announcer = new StatusAnnouncer(this);
     place_parts();
 }
 
 QLabel* StatusBar::part(std::int32_t index) const {
     if (index < 0 || index >= part_count) return nullptr;
     return m_parts[static_cast<std::size_t>(index)];
+}
+
+void StatusBar::set_part_text(std::int32_t index, const QString& text) {
+    QLabel* label = part(index);
+    if (label == nullptr) return;
+    const bool changed = label->text() != text;
+    label->setText(text);
+    if (index == 0 && changed) m_announcer->follow(text);
 }
 
 QSize StatusBar::sizeHint() const {

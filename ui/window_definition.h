@@ -133,6 +133,15 @@ inline constexpr std::string_view search_button_accessible_name = search_button_
 inline constexpr std::string_view result_list_accessible_name = "搜索结果列表";
 inline constexpr std::string_view preview_pane_accessible_name = "产品图片预览";
 inline constexpr std::string_view status_bar_accessible_name = "状态条";
+// Parts of the window without a caption of their own are named by what they are.
+inline constexpr std::string_view central_area_accessible_name = "主窗口区域";
+inline constexpr std::string_view menu_bar_accessible_name = "菜单栏";
+inline constexpr std::string_view horizontal_scroll_bar_accessible_name = "水平滚动条";
+inline constexpr std::string_view vertical_scroll_bar_accessible_name = "垂直滚动条";
+// The icon of a message box, by the kind of message it marks.
+inline constexpr std::string_view information_icon_accessible_name = "信息图标";
+inline constexpr std::string_view question_icon_accessible_name = "问号图标";
+inline constexpr std::string_view message_buttons_accessible_name = "按钮栏";
 
 // Caption of every box that show_message opens.
 inline constexpr std::string_view message_caption = "信息：";

@@ -4,7 +4,10 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QWebEngineView>
 #include <functional>
@@ -53,6 +56,16 @@ TEST_F(AccessibleNames, EveryControlIsReachedFromTheWindowWithItsNameAndRole) {
          QAccessible::NoRole},
         {"status bar", [](const MainWindow& w) { return w.statusBar(); }, "状态条",
          QAccessible::StatusBar},
+        {"central area", [](const MainWindow& w) { return w.centralWidget(); }, "主窗口区域",
+         QAccessible::NoRole},
+        {"menu bar", [](const MainWindow& w) { return w.menuBar(); }, "菜单栏",
+         QAccessible::MenuBar},
+        {"first menu's list",
+         [](const MainWindow& w) { return w.menuBar()->actions().at(0)->menu(); }, "选择页数",
+         QAccessible::PopupMenu},
+        {"second menu's list",
+         [](const MainWindow& w) { return w.menuBar()->actions().at(1)->menu(); }, "重启刷新",
+         QAccessible::PopupMenu},
     };
     QAccessibleInterface* root = QAccessible::queryAccessibleInterface(window.get());
     ASSERT_NE(root, nullptr);
@@ -66,6 +79,60 @@ TEST_F(AccessibleNames, EveryControlIsReachedFromTheWindowWithItsNameAndRole) {
             EXPECT_EQ(found->role(), c.role);
         }
     }
+}
+
+TEST_F(AccessibleNames, TheListsScrollBarsAreNamedByTheirDirection) {
+    // They appear once the rows outgrow the list; a screen reader finds them by
+    // position, so their names say which one it is.
+    struct Case {
+        const char* bar;
+        QScrollBar* widget;
+        std::string_view name;
+    };
+    const Case cases[] = {
+        {"horizontal", window->result_list()->horizontalScrollBar(), "水平滚动条"},
+        {"vertical", window->result_list()->verticalScrollBar(), "垂直滚动条"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bar);
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(c.widget);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->role(), QAccessible::ScrollBar);
+        EXPECT_EQ(bar->text(QAccessible::Name), q(c.name));
+    }
+}
+
+TEST_F(AccessibleNames, TheMenuListsKeepTheirNamesWhenTheBarIsRebuilt) {
+    window->set_menu_item_hidden(MenuItem::previous_page, true);
+    QMenu* menu = window->menuBar()->actions().at(0)->menu();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(menu);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->text(QAccessible::Name), q("选择页数"));
+}
+
+TEST_F(AccessibleNames, TheApplicationListsOnlyItsShownWindows) {
+    // A window that exists but is never shown, as the web view's offscreen one.
+    QWidget hidden;
+    hidden.setWindowTitle(QStringLiteral("Offscreen"));
+    hidden.winId();  // a native window of its own, never shown
+    QWidget shown;
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+    ASSERT_NE(application, nullptr);
+    QObjectList children;
+    for (int i = 0; i < application->childCount(); ++i) {
+        QAccessibleInterface* child = application->child(i);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(application->indexOfChild(child), i);
+        children.append(child->object());
+    }
+    EXPECT_TRUE(children.contains(window.get()));
+    EXPECT_TRUE(children.contains(&shown));
+    EXPECT_FALSE(children.contains(&hidden));
+    QAccessibleInterface* hidden_interface = QAccessible::queryAccessibleInterface(&hidden);
+    ASSERT_NE(hidden_interface, nullptr);
+    EXPECT_EQ(application->indexOfChild(hidden_interface), -1);
 }
 
 TEST_F(AccessibleNames, TheKeywordBoxIsNamedByTheHintInFrontOfIt) {

@@ -1,0 +1,313 @@
+"""What a screen reader meets in the real program, read through the AT-SPI bus.
+
+The driver build of the program runs on the test's X server against the sample
+catalogue on loopback, with accessibility on, inside a D-Bus session of the test's own
+(screen_reader_session.sh). This client reads the accessibility tree as a screen reader
+does, acts as its user would (typing into the keyword box, pressing the button, clicking
+a row on the X server) and records the events the program sends.
+
+Environment: PROGRAM_DRIVER, CATALOGUE_PROGRAM (the programs), WORK_DIR (a scratch
+directory the session removes).
+"""
+
+import os
+import subprocess
+import sys
+import time
+import unittest
+import warnings
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+import pyatspi  # noqa: E402
+
+# pyatspi's wrappers call getters that libatspi marks deprecated; they still work.
+warnings.filterwarnings("ignore", category=DeprecationWarning)
+
+WORK = os.environ["WORK_DIR"]
+PROGRAM_STDERR = os.path.join(WORK, "program.err")
+SEARCHING = "请稍后，正在搜索相关数据... ..."
+NOTHING_FOUND = "没搜到资源！是否已连网?"
+
+
+def found(count):
+    return "当前页共搜到%d条结果" % count
+
+
+def pump(seconds, until=None):
+    """Runs the GLib loop that delivers AT-SPI events, for `seconds` or until `until()`."""
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        while context.iteration(False):
+            pass
+        if until is not None and until():
+            return True
+        time.sleep(0.02)
+    return until is not None and until()
+
+
+def children(node):
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield child
+
+
+def find(node, predicate, depth=0):
+    """The first object under `node` (itself included) for which `predicate` holds."""
+    if predicate(node):
+        return node
+    if depth > 10 or node.getRole() == pyatspi.ROLE_TABLE:
+        return None  # a table's children are its cells, looked up through its table interface
+    for child in children(node):
+        hit = find(child, predicate, depth + 1)
+        if hit is not None:
+            return hit
+    return None
+
+
+def by(role, name=None):
+    return lambda o: o.getRole() == role and (name is None or o.name == name)
+
+
+def showing(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+class Events:
+    """Records events as a screen reader gets them: the source's role and name are
+    read when the event is handled, as a screen reader reads them."""
+
+    def __init__(self, *types):
+        self.seen = []
+        self._listener = Atspi.EventListener.new(self._record)
+        for event_type in types:
+            self._listener.register(event_type)
+
+    def _record(self, event):
+        try:
+            self.seen.append((event.type, event.source.getRole(), event.source.name, event.detail1,
+                              event.source))
+        except GLib.Error as error:
+            self.seen.append((event.type, None, str(error), event.detail1, None))
+
+    def notifications(self):
+        """The names of the notifications shown, in order."""
+        return [name for kind, role, name, shown, _ in self.seen
+                if kind.startswith("object:state-changed:showing")
+                and role == pyatspi.ROLE_NOTIFICATION and shown == 1]
+
+    def clear(self):
+        self.seen.clear()
+
+
+class Program:
+    def __init__(self):
+        self.catalogue = None
+        self.program = None
+
+    def start(self):
+        listening = os.path.join(WORK, "catalogue.out")
+        with open(listening, "w") as out:
+            self.catalogue = subprocess.Popen(
+                [os.environ["CATALOGUE_PROGRAM"], "--listen", "127.0.0.1:0"],
+                stdout=out, stderr=subprocess.DEVNULL)
+        address = None
+        for _ in range(200):
+            with open(listening) as text:
+                line = text.readline().strip()
+            if line.startswith("listening on "):
+                address = line[len("listening on "):]
+                break
+            time.sleep(0.05)
+        if address is None:
+            raise RuntimeError("the sample catalogue did not start")
+        env = dict(os.environ,
+                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                   PRICELOOKUP_DRIVER_ACTION="idle",
+                   PRICELOOKUP_DRIVER_REPORT=os.path.join(WORK, "report.txt"),
+                   PRICELOOKUP_DRIVER_CATALOGUE=address)
+        with open(PROGRAM_STDERR, "w") as err:
+            self.program = subprocess.Popen([os.environ["PROGRAM_DRIVER"]], env=env,
+                                            stdout=subprocess.DEVNULL, stderr=err)
+
+    def application(self, timeout=60):
+        name = os.path.basename(os.environ["PROGRAM_DRIVER"])
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            desktop = pyatspi.Registry.getDesktop(0)
+            for app in children(desktop):
+                if app.name == name and app.childCount > 0:
+                    return app
+            time.sleep(0.1)
+        raise RuntimeError("the program never appeared on the accessibility bus")
+
+    def stop(self):
+        if self.program is not None:
+            self.program.terminate()  # SIGTERM ends it as the close box does
+            self.exit_code = self.program.wait(timeout=30)
+        if self.catalogue is not None:
+            self.catalogue.terminate()
+            self.catalogue.wait(timeout=30)
+
+
+PROGRAM = Program()
+
+
+def setUpModule():
+    PROGRAM.start()
+
+
+def tearDownModule():
+    PROGRAM.stop()
+
+
+class ScreenReader(unittest.TestCase):
+    """The steps of one session, in order: start, searches, a row click, Tab."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.events = Events("object:state-changed:showing", "object:state-changed:focused")
+        cls.app = PROGRAM.application()
+        cls.frame = find(cls.app, by(pyatspi.ROLE_FRAME, "电器市场价格查询"))
+        pump(1.0)
+
+    def top_levels(self):
+        return [(o.getRole(), o.name) for o in children(self.app)]
+
+    def assert_named_tree(self, root):
+        """Every shown object that a screen reader announces by name has one."""
+        named_roles = {pyatspi.ROLE_FRAME, pyatspi.ROLE_FILLER, pyatspi.ROLE_PANEL,
+                       pyatspi.ROLE_MENU_BAR, pyatspi.ROLE_POPUP_MENU, pyatspi.ROLE_MENU_ITEM,
+                       pyatspi.ROLE_SCROLL_BAR, pyatspi.ROLE_IMAGE, pyatspi.ROLE_STATUS_BAR,
+                       pyatspi.ROLE_TABLE, pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TEXT,
+                       pyatspi.ROLE_LABEL, pyatspi.ROLE_ALERT}
+
+        def walk(node, path):
+            role = node.getRole()
+            if showing(node) and role in named_roles:
+                self.assertTrue(node.name, "unnamed %s at %s" % (node.getRoleName(), path))
+            if role == pyatspi.ROLE_TABLE:
+                return
+            for child in children(node):
+                walk(child, path + "/" + (child.name or child.getRoleName()))
+
+        walk(root, root.name)
+
+    def test_1_the_window_before_a_search(self):
+        cases = [
+            ("the window", by(pyatspi.ROLE_FRAME), "电器市场价格查询"),
+            ("the central area", by(pyatspi.ROLE_FILLER, "主窗口区域"), "主窗口区域"),
+            ("the keyword box", by(pyatspi.ROLE_TEXT),
+             "请输入你想查询的器材名称,程序自动帮你完成搜索操作!"),
+            ("the search button", by(pyatspi.ROLE_PUSH_BUTTON), "搜索"),
+            ("the result list", by(pyatspi.ROLE_TABLE), "搜索结果列表"),
+            ("the preview pane", by(pyatspi.ROLE_FILLER, "产品图片预览"), "产品图片预览"),
+            ("the status bar", by(pyatspi.ROLE_STATUS_BAR), "状态条"),
+            ("the menu bar", by(pyatspi.ROLE_MENU_BAR), "菜单栏"),
+            ("the first menu's list", by(pyatspi.ROLE_POPUP_MENU, "选择页数"), "选择页数"),
+            ("the second menu's list", by(pyatspi.ROLE_POPUP_MENU, "重启刷新"), "重启刷新"),
+        ]
+        for what, predicate, name in cases:
+            with self.subTest(what):
+                node = find(self.frame, predicate)
+                self.assertIsNotNone(node, "not in the tree")
+                self.assertEqual(node.name, name)
+                self.assertGreaterEqual(node.getIndexInParent(), 0)
+        self.assert_named_tree(self.frame)
+        self.assertEqual(self.top_levels(), [(pyatspi.ROLE_FRAME, "电器市场价格查询")])
+
+    def search(self, how, keyword):
+        box = find(self.frame, by(pyatspi.ROLE_TEXT))
+        button = find(self.frame, by(pyatspi.ROLE_PUSH_BUTTON, "搜索"))
+        self.events.clear()
+        if how == "typed":
+            # The box's change arms the auto-search, which runs a second later.
+            box.queryEditableText().setTextContents(keyword)
+        else:
+            box.queryEditableText().setTextContents(keyword)
+            button.queryAction().doAction(0)  # before the auto-search comes
+        pump(8.0, until=lambda: len(self.events.notifications()) >= 2)
+
+    def test_2_a_search_is_announced_by_its_result(self):
+        status = find(self.frame, by(pyatspi.ROLE_STATUS_BAR))
+        cases = [
+            ("typed, found by the auto-search", "typed", "Pro", found(20)),
+            ("the same search by the button", "button", "Pro", found(20)),
+            ("nothing found", "typed", "zzzz-nothing", NOTHING_FOUND),
+        ]
+        for what, how, keyword, result in cases:
+            with self.subTest(what):
+                self.search(how, keyword)
+                # One announcement for the search, with its result; not one per row, and
+                # not the progress message, which the window shows only while blocked.
+                self.assertEqual(self.events.notifications(), [result])
+                part = status.getChildAtIndex(0)
+                self.assertEqual(part.name, result)
+                notification = find(status, by(pyatspi.ROLE_NOTIFICATION))
+                self.assertEqual(notification.name, result)
+
+    def test_3_a_row_click_and_its_box(self):
+        self.search("typed", "Pro")
+        table = find(self.frame, by(pyatspi.ROLE_TABLE))
+        cell = table.queryTable().getAccessibleAt(0, 1)
+        box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        self.events.clear()
+        subprocess.run(["xdotool", "mousemove", str(box.x + 5), str(box.y + box.height // 2),
+                        "click", "1"], check=True)
+        alert = None
+
+        def box_open():
+            nonlocal alert
+            alert = find(self.app, by(pyatspi.ROLE_ALERT, "信息："))
+            return alert is not None
+
+        self.assertTrue(pump(30.0, until=box_open), "the box never opened")
+        self.assert_named_tree(alert)
+        self.assertIsNotNone(find(alert, by(pyatspi.ROLE_IMAGE, "信息图标")))
+        find(alert, by(pyatspi.ROLE_PUSH_BUTTON)).queryAction().doAction(0)
+        self.assertTrue(pump(10.0, until=lambda: find(self.app, by(pyatspi.ROLE_ALERT)) is None))
+        pane = find(self.frame, by(pyatspi.ROLE_FILLER, "产品图片预览"))
+        self.assertTrue(pump(30.0, until=lambda: find(pane, by(pyatspi.ROLE_DOCUMENT_WEB))
+                             is not None), "no web document in the pane")
+        pump(1.0)
+        # After the first picture: the same single window, named parts in the pane.
+        self.assertEqual(self.top_levels(), [(pyatspi.ROLE_FRAME, "电器市场价格查询")])
+        self.assert_named_tree(self.frame)
+
+    def test_4_tab_into_the_pane_lands_on_a_named_object(self):
+        button = find(self.frame, by(pyatspi.ROLE_PUSH_BUTTON, "搜索"))
+        button.queryComponent().grabFocus()
+        pump(1.0, until=lambda: button.getState().contains(pyatspi.STATE_FOCUSED))
+        self.events.clear()
+        subprocess.run(["xdotool", "key", "Tab"], check=True)
+
+        def focused():
+            got = [source for kind, role, name, on, source in self.events.seen
+                   if kind.startswith("object:state-changed:focused") and on == 1]
+            return got[-1] if got else None
+
+        ok = pump(10.0, until=lambda: focused() is not None)
+        self.assertTrue(ok, "no focus event")
+        pump(1.0)
+        target = focused()
+        self.assertGreaterEqual(target.getIndexInParent(), 0, "not a child of its parent")
+        self.assertTrue(target.name, "focus on an unnamed %s" % target.getRoleName())
+        pane = find(self.frame, by(pyatspi.ROLE_FILLER, "产品图片预览"))
+        inside = target
+        while inside is not None and inside != pane:
+            inside = inside.parent
+        self.assertIsNotNone(inside, "the focus is not inside the pane")
+
+    def test_5_nothing_printed_by_accessibility_queries(self):
+        with open(PROGRAM_STDERR) as err:
+            lines = [line for line in err if "QAccessible" in line or "Accessib" in line]
+        self.assertEqual(lines, [])
+
+
+if __name__ == "__main__":
+    result = unittest.main(exit=False, verbosity=2).result
+    sys.exit(0 if result.wasSuccessful() else 1)

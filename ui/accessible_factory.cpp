@@ -1,0 +1,66 @@
+#include "ui/accessible_factory.h"
+
+#include <QAccessibleObject>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QWindow>
+
+#include "ui/status_announcer.h"
+
+namespace pricelookup::ui {
+namespace {
+
+// The application as the toolkit describes it, less the top-level windows that are not
+// shown: pop-ups are reached through what opened them, as the toolkit does anyway.
+class ShownWindowsApplication : public QAccessibleApplication {
+  public:
+    int childCount() const override { return static_cast<int>(shown_top_levels().size()); }
+
+    QAccessibleInterface* child(int index) const override {
+        const QObjectList top_levels = shown_top_levels();
+        if (index < 0 || index >= top_levels.size()) return nullptr;
+        return QAccessible::queryAccessibleInterface(top_levels.at(index));
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (child == nullptr) return -1;
+        return static_cast<int>(shown_top_levels().indexOf(child->object()));
+    }
+
+  private:
+    static QObjectList shown_top_levels() {
+        QObjectList objects;
+        const QWindowList windows = QGuiApplication::topLevelWindows();
+        for (QWindow* window : windows) {
+            if (!window->isVisible() || window->type() == Qt::Popup ||
+                window->type() == Qt::Desktop) {
+                continue;
+            }
+            QAccessibleInterface* root = window->accessibleRoot();
+            if (root != nullptr && root->object() != nullptr) objects.append(root->object());
+        }
+        return objects;
+    }
+};
+
+QAccessibleInterface* program_accessible(const QString& class_name, QObject* object) {
+    if (object == qApp && class_name == QLatin1String("QApplication")) {
+        return new ShownWindowsApplication;
+    }
+    if (auto* announcer = qobject_cast<StatusAnnouncer*>(object)) {
+        return new QAccessibleWidget(announcer, QAccessible::Notification);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void install_accessible_factory() {
+    static const bool installed = [] {
+        QAccessible::installFactory(program_accessible);
+        return true;
+    }();
+    static_cast<void>(installed);
+}
+
+}  // namespace pricelookup::ui
