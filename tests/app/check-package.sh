@@ -68,8 +68,8 @@ check_contents "$catalogue_deb" \
 
 # Declared relations: a Chinese font, Qt's Chinese texts, the X platform plugin; the
 # sample catalogue, the Wayland platform and, where this release has it as a package
-# of its own (libproxy 0.4), GNOME's proxy settings reader recommended; never a
-# package this release does not have.
+# of its own (libproxy 0.4), GNOME's proxy settings reader recommended; not where the
+# release has no such package or only an empty transitional one (libproxy 0.5).
 for entry in "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei" qt6-translations-l10n qt6-qpa-plugins; do
   has_field "$program_deb" Depends "$entry" || fail "pricelookup does not depend on $entry"
 done
@@ -77,10 +77,12 @@ for entry in pricelookup-catalogue qt6-wayland; do
   has_field "$program_deb" Recommends "$entry" || fail "pricelookup does not recommend $entry"
 done
 proxy_reader=libproxy1-plugin-gsettings
-if apt-cache show "$proxy_reader" > /dev/null 2>&1; then
+proxy_reader_says=$(apt-cache show --no-all-versions "$proxy_reader" 2> /dev/null |
+  sed -n 's/^Description\(-en\)\?: //p' || true)
+if [ -n "$proxy_reader_says" ] && ! grep -qi transitional <<< "$proxy_reader_says"; then
   has_field "$program_deb" Recommends "$proxy_reader" || fail "pricelookup does not recommend $proxy_reader"
 elif has_field "$program_deb" Recommends "$proxy_reader"; then
-  fail "pricelookup recommends $proxy_reader, which this release does not have"
+  fail "pricelookup recommends $proxy_reader, which this release has not as a reader (${proxy_reader_says:-no such package})"
 fi
 
 # The version tells the packages of the releases apart: 0.1.0-1~deb12 on Debian 12.
