@@ -32,9 +32,11 @@ root_make() {
   local release=$1 root=$2 variant=$3 log=$4
   [[ " ${root_known_releases[*]} " == *" $release "* ]] ||
     root_fail "unknown release '$release'; known: ${root_known_releases[*]}"
-  command -v debootstrap > /dev/null ||
+  if ! command -v debootstrap > /dev/null; then
+    apt-get update -qq
     DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -qq \
-      --no-install-recommends debootstrap > /dev/null
+      --no-install-recommends debootstrap > /dev/null || root_fail "debootstrap could not be installed"
+  fi
   root_archives
   local options=()
   [ -n "$variant" ] && options+=("--variant=$variant")

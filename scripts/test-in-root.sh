@@ -60,7 +60,9 @@ cleanup() {
     rm -rf --one-file-system "$work"
   fi
   if [ "$status" -eq 0 ]; then
-    echo "test-in-root: PASS on $release in $(($(date +%s) - started)) s (${phases[*]/%/;})"
+    local summary
+    summary=$(printf '%s; ' "${phases[@]}")
+    echo "test-in-root: PASS on $release in $(($(date +%s) - started)) s (${summary%; })"
   else
     echo "test-in-root: FAIL on $release after $(($(date +%s) - started)) s in phase '${phase_name:-}'" >&2
   fi
