@@ -4,8 +4,10 @@
 # programs link against (dpkg-shlibdeps); the rest is declared here.
 set(CPACK_PACKAGE_NAME pricelookup)
 set(CPACK_PACKAGE_VENDOR "The price lookup developers")
-set(CPACK_PACKAGE_CONTACT "The price lookup developers <developers@pricelookup.net>")
+set(CPACK_PACKAGE_CONTACT "The price lookup developers <developers@pricelookup.example>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+# The Debian revision names the release the packages are made on (packaging/).
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${PRICELOOKUP_DEBIAN_REVISION})
 set(CPACK_GENERATOR DEB)
 # The installs run with the prefix /usr under a staging DESTDIR, so that what they
 # decide by the prefix (the entry's Exec, the unit's place) is what a /usr install gets.
@@ -18,7 +20,6 @@ set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL program catalogue)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://pricelookup.net/")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME pricelookup)
@@ -29,9 +30,14 @@ set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS
   "qt6-qpa-plugins, fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei, qt6-translations-l10n")
 # The catalogue the program searches by default; a Wayland session's own platform;
-# libproxy's reader of GNOME's proxy settings, without which the search never sees them.
-set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS
-  "pricelookup-catalogue, qt6-wayland, libproxy1-plugin-gsettings")
+# with libproxy 0.4 (Debian 12) its reader of GNOME's proxy settings, a package of its
+# own without which the search never sees them (libproxy 0.5 reads them itself).
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS "pricelookup-catalogue, qt6-wayland")
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(packaged_libproxy QUIET libproxy-1.0)
+if(packaged_libproxy_FOUND AND packaged_libproxy_VERSION VERSION_LESS 0.5)
+  string(APPEND CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS ", libproxy1-plugin-gsettings")
+endif()
 set(CPACK_COMPONENT_PROGRAM_DESCRIPTION
 "look up the market prices of electronic products
 A desktop program with Simplified Chinese texts that looks up the current

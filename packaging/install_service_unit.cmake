@@ -1,8 +1,8 @@
 # Run by `cmake --install` (and cpack): installs the catalogue's systemd unit with an
 # ExecStart that names the installed program under the prefix the install runs with.
-# Under /usr the unit goes where Debian's packages keep theirs, under any other prefix
-# below that prefix. Set before it: pricelookup_unit_template, pricelookup_unit_staged,
-# pricelookup_bindir.
+# Under /usr the unit goes where this release's packages keep theirs, under any other
+# prefix below that prefix. Set before it: pricelookup_unit_template,
+# pricelookup_unit_staged, pricelookup_bindir, pricelookup_system_unit_dir.
 set(program "${CMAKE_INSTALL_PREFIX}/${pricelookup_bindir}/pricelookup-catalogue")
 if(program MATCHES "[ \"'\\\\]")
   # systemd splits ExecStart at spaces and takes C-style quotes: such a path is quoted.
@@ -12,7 +12,7 @@ if(program MATCHES "[ \"'\\\\]")
 endif()
 set(unit_dir "${CMAKE_INSTALL_PREFIX}/lib/systemd/system")
 if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
-  set(unit_dir "/lib/systemd/system")
+  set(unit_dir "${pricelookup_system_unit_dir}")
 endif()
 file(READ "${pricelookup_unit_template}" unit)
 string(REPLACE "@CATALOGUE_PROGRAM@" "${program}" unit "${unit}")

@@ -1,18 +1,26 @@
 #!/usr/bin/env bash
-# Proves the Debian packages on a fresh Debian 12 root, as a new user would meet them:
-# builds both packages, makes a bookworm root with debootstrap from the Debian archive
-# this machine's apt uses, installs them there with apt, starts the catalogue the way
-# its service does and the installed program on a virtual X server, types a keyword
-# and checks that rows arrive, that a Chinese font came in and that the window's
-# WM_CLASS is the desktop entry's StartupWMClass.
-#   scripts/check-clean-install.sh            (as root; BUILD_DIR=... to pick the build)
-# Takes several minutes (the root and the packages come from the archive), so it is
-# not part of CI. Everything runs in a mount and PID namespace of its own: no mount it
-# makes is seen outside, and every process it starts ends with it; a trap unmounts
-# and removes the root on every way out besides. KEEP_ROOT=1 keeps the root.
+# Proves the Debian packages on a fresh root of a Debian release, as a new user there
+# would meet them: builds both packages on that release, makes a root of it with
+# debootstrap from the Debian archive this machine's apt uses, installs them there with
+# apt, starts the catalogue the way its service does and the installed program on a
+# virtual X server, types a keyword and checks that rows arrive, that a Chinese font
+# came in and that the window's WM_CLASS is the desktop entry's StartupWMClass.
+#   scripts/check-clean-install.sh [RELEASE]    (as root; bookworm (default) or trixie)
+# On a machine of RELEASE the packages are built here (BUILD_DIR=... picks the build);
+# otherwise inside a root of RELEASE made for it with the project's install-deps.sh
+# (BUILD_ROOT=DIR builds in an existing root of RELEASE instead, e.g. one that
+# test-in-root.sh kept). Takes several minutes (the roots and the packages come from
+# the archive), so it is not part of CI. Everything runs in a mount and PID namespace
+# of its own: no mount it makes is seen outside, and every process it starts ends with
+# it; a trap unmounts and removes the roots on every way out besides. KEEP_ROOT=1
+# keeps the install root.
 set -euo pipefail
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+release=${1:-bookworm}
 build=${BUILD_DIR:-"$source_dir/build"}
+root_log_name=clean-install
+# shellcheck source=scripts/debian-root.sh
+source "$source_dir/scripts/debian-root.sh"
 keyword=Pro
 unit=pricelookup-catalogue.service
 desktop_id=net.pricelookup.PriceLookup
@@ -23,6 +31,8 @@ say() { echo "clean-install: $*"; }
 die() { echo "clean-install: FAIL: $*" >&2; exit 1; }
 
 [ "$(id -u)" -eq 0 ] || die "needs root (debootstrap, chroot, mounts)"
+[[ " ${root_known_releases[*]} " == *" $release "* ]] ||
+  die "unknown release '$release'; known: ${root_known_releases[*]}"
 
 if [ -z "${PRICELOOKUP_CLEAN_INSTALL_NAMESPACE:-}" ]; then
   export PRICELOOKUP_CLEAN_INSTALL_NAMESPACE=1
@@ -31,8 +41,9 @@ if [ -z "${PRICELOOKUP_CLEAN_INSTALL_NAMESPACE:-}" ]; then
 fi
 
 started=$(date +%s)
-bash "$source_dir/scripts/install-deps.sh"
-host_tools=(debootstrap x11-utils)
+host_release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+if [ "$host_release" = "$release" ]; then bash "$source_dir/scripts/install-deps.sh"; fi
+host_tools=(debootstrap x11-utils xdotool xvfb)
 missing=()
 for p in "${host_tools[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
@@ -44,59 +55,77 @@ fi
 # --- the packages ---------------------------------------------------------------
 work=$(mktemp -d /var/tmp/pricelookup-clean-install.XXXXXX)
 root="$work/root"
-mounts=()
 cleanup() {
   local status=$?
   set +e
-  local i
-  for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
-    umount "${mounts[i]}" 2>/dev/null || umount -l "${mounts[i]}"
-  done
+  root_cleanup "$work" || status=1
   if grep -qF " $work" /proc/self/mountinfo; then
-    echo "clean-install: something is still mounted under $work; it is left in place" >&2
     status=1
   elif [ -z "${KEEP_ROOT:-}" ]; then
     rm -rf --one-file-system "$work"
   else
+    rm -rf --one-file-system "$work/build-root"
     say "the root is kept in $root"
   fi
   exit "$status"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
-bind() { mount "$@"; mounts+=("${!#}"); }
+mkdir -p /tmp/.X11-unix
 
-say "building the packages from $build"
-if [ ! -f "$build/CMakeCache.txt" ]; then cmake -S "$source_dir" -B "$build" -G Ninja > /dev/null; fi
-cmake --build "$build" --parallel 2 --target pricelookup pricelookup-catalogue \
-  pricelookup_raster_icons pricelookup_package_documents screen_region > /dev/null
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/debs" > "$work/cpack.log" 2>&1 ||
-  { cat "$work/cpack.log"; die "cpack did not make the packages"; }
+# --- the packages, made on the release ------------------------------------------
+package_targets=(pricelookup pricelookup-catalogue pricelookup_raster_icons
+  pricelookup_package_documents screen_region)
+build_started=$(date +%s)
+if [ "$host_release" = "$release" ]; then
+  say "building the packages from $build"
+  if [ ! -f "$build/CMakeCache.txt" ]; then cmake -S "$source_dir" -B "$build" -G Ninja > /dev/null; fi
+  cmake --build "$build" --parallel 2 --target "${package_targets[@]}" > /dev/null
+  cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/debs" > "$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log"; die "cpack did not make the packages"; }
+  region_root=
+else
+  build_root=${BUILD_ROOT:-"$work/build-root"}
+  if [ -z "${BUILD_ROOT:-}" ]; then
+    say "debootstrap $release for the build"
+    root_make "$release" "$build_root" minbase "$work/debootstrap-build.log"
+  fi
+  root_mount "$build_root"
+  mkdir -p "$build_root/tmp/.X11-unix"
+  root_bind --bind /tmp/.X11-unix "$build_root/tmp/.X11-unix"
+  rm -rf "$build_root/var/tmp/pricelookup-src"
+  mkdir -p "$build_root/var/tmp/pricelookup-src"
+  tar -C "$source_dir" --exclude='./build*' --exclude='./.git' -cf - . |
+    tar -C "$build_root/var/tmp/pricelookup-src" -xf -
+  say "building the packages inside a $release root"
+  in_build_root=/var/tmp/pricelookup-src
+  if ! root_run "$build_root" bash -c "set -e
+      bash $in_build_root/scripts/install-deps.sh
+      cmake -S $in_build_root -B $in_build_root/build -G Ninja > /dev/null
+      cmake --build $in_build_root/build --parallel 2 --target ${package_targets[*]} > /dev/null
+      cpack -G DEB --config $in_build_root/build/CPackConfig.cmake -B /var/tmp/pricelookup-debs" \
+      > "$work/build-root.log" 2>&1; then
+    tail -40 "$work/build-root.log"
+    die "the packages could not be made inside the $release root"
+  fi
+  mkdir -p "$work/debs"
+  cp "$build_root"/var/tmp/pricelookup-debs/*.deb "$work/debs/"
+  rm -rf "$build_root/var/tmp/pricelookup-debs"
+  # The region reader is a Qt program of that release: it runs there, on this X server.
+  region_root=$build_root
+fi
 debs=("$work"/debs/*.deb)
 [ ${#debs[@]} -eq 2 ] || die "cpack made ${#debs[@]} packages instead of 2"
+say "made ${debs[*]##*/} in $(($(date +%s) - build_started)) s"
 
-# --- a fresh bookworm root from this machine's Debian archive -------------------
-targets=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Identifier: Packages')
-archive=$(awk '$2 == "bookworm" && $3 == "main" {print $1; exit}' <<< "$targets")
-security=$(awk '$2 == "bookworm-security" && $3 == "main" {print $1; exit}' <<< "$targets")
-[ -n "$archive" ] || die "this machine's apt names no Debian archive with bookworm main"
-say "debootstrap bookworm from $archive"
+# --- a fresh root of the release from this machine's Debian archive --------------
+say "debootstrap $release"
 debootstrap_started=$(date +%s)
-debootstrap bookworm "$root" "$archive" > "$work/debootstrap.log" 2>&1 ||
-  { tail -20 "$work/debootstrap.log"; die "debootstrap failed"; }
+root_make "$release" "$root" "" "$work/debootstrap.log"
 say "root made in $(($(date +%s) - debootstrap_started)) s"
-{
-  echo "deb $archive bookworm main"
-  echo "deb $archive bookworm-updates main"
-  if [ -n "$security" ]; then echo "deb $security bookworm-security main"; fi
-} > "$root/etc/apt/sources.list"
-cp /etc/resolv.conf "$root/etc/resolv.conf"
-bind -t proc proc "$root/proc"
-bind --bind /dev "$root/dev"
-bind -t devpts -o newinstance,ptmxmode=0666 devpts "$root/dev/pts"
-bind -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
-mkdir -p /tmp/.X11-unix "$root/tmp/.X11-unix"
-bind --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
+root_mount "$root"
+mkdir -p "$root/tmp/.X11-unix"
+root_bind --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
 
 # --- the packages installed with apt, as a user does ----------------------------
 say "apt install ${debs[*]##*/}"
@@ -111,10 +140,16 @@ if ! chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get install -y \
 fi
 say "installed in $(($(date +%s) - install_started)) s: $(grep -c '^Setting up' "$work/apt.log") packages set up"
 
-# The maintainer script enabled the service (no systemd runs in a chroot to start it).
+# The unit is where this release's systemd looks, and the maintainer script enabled the
+# service (no systemd runs in a chroot to start it).
+unit_file=$(chroot "$root" dpkg -L pricelookup-catalogue | grep "/$unit\$") ||
+  die "the catalogue's package has no $unit"
+chroot "$root" systemd-analyze --system unit-paths | grep -qxF "$(dirname "$unit_file")" ||
+  die "$unit_file is not where $release's systemd looks for units"
 wants="$root/etc/systemd/system/multi-user.target.wants/$unit"
-[ "$(readlink "$wants")" = "/lib/systemd/system/$unit" ] || die "the service is not enabled: $wants"
-exec_start=$(sed -n 's/^ExecStart=//p' "$root/lib/systemd/system/$unit")
+[ "$(readlink "$wants")" = "$unit_file" ] || die "the service is not enabled: $wants"
+say "unit $unit_file, enabled"
+exec_start=$(sed -n 's/^ExecStart=//p' "$root$unit_file")
 [ -n "$exec_start" ] || die "the unit has no ExecStart"
 fonts=$(chroot "$root" fc-list :lang=zh family | sort -u)
 [ -n "$fonts" ] || die "no font with Chinese characters is installed"
@@ -123,6 +158,17 @@ wm_class_expected=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications
 [ -n "$wm_class_expected" ] || die "the desktop entry has no StartupWMClass"
 program_exec=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/$desktop_id.desktop")
 chroot "$root" useradd --create-home --shell /bin/bash user
+
+# What the X server shows in a region, read as another client by the build's reader:
+# it prints a digest of the region and, given a file, saves the region there as PNG.
+#   screen_region X Y WIDTH HEIGHT [PNG]
+screen_region() {
+  if [ -z "$region_root" ]; then "$build/tests/app/screen_region" "$@"; return; fi
+  local reader=/var/tmp/pricelookup-src/build/tests/app/screen_region
+  if [ $# -lt 5 ]; then chroot "$region_root" "$reader" "$@"; return; fi
+  chroot "$region_root" "$reader" "${@:1:4}" /tmp/region.png
+  cp "$region_root/tmp/region.png" "$5"
+}
 
 # --- the catalogue and the program, on loopback and an X server of their own -----
 # A network namespace of its own: the catalogue's port is free whatever the machine
@@ -177,7 +223,7 @@ run_program() {
   local list="$X $((Y + 90)) 752 220"
   sleep 2
   local before
-  before=$("$build/tests/app/screen_region" $list)
+  before=$(screen_region $list)
 
   xdotool windowfocus --sync "$window"
   xdotool type --delay 60 "$keyword"
@@ -191,23 +237,23 @@ run_program() {
   say "catalogue: $(grep -F "$request" "$root/var/tmp/catalogue.log" | head -n 1)"
   sleep 2
   local after
-  after=$("$build/tests/app/screen_region" $list "$work/rows.png")
+  after=$(screen_region $list "$work/rows.png")
   [ "$before" != "$after" ] || die "the result list looks the same after the search"
   local windows
   windows=$(xdotool search --onlyvisible --pid "$program" | wc -l)
   [ "$windows" -eq 1 ] || die "$windows windows are shown: a message box instead of rows?"
-  "$build/tests/app/screen_region" 0 0 1280 1024 "$work/screen.png" > /dev/null
-  mkdir -p "$build/clean-install"
-  cp "$work/rows.png" "$work/screen.png" "$build/clean-install/"
-  say "rows drawn ($build/clean-install/rows.png)"
+  screen_region 0 0 1280 1024 "$work/screen.png" > /dev/null
+  mkdir -p "$build/clean-install/$release"
+  cp "$work/rows.png" "$work/screen.png" "$build/clean-install/$release/"
+  say "rows drawn ($build/clean-install/$release/rows.png)"
 
   kill -TERM "$program"
   local status=0
   wait "$program" || status=$?
   [ "$status" -eq 0 ] || { cat "$work/program.log"; die "the program ended with $status on SIGTERM"; }
 }
-export -f run_program say die
-export root work build keyword exec_start program_exec wm_class_expected service_uid
+export -f run_program screen_region say die
+export root work build release region_root keyword exec_start program_exec wm_class_expected service_uid
 unshare --net -- bash -c run_program || die "the program's run on the root failed"
 
-say "PASS in $(($(date +%s) - started)) s"
+say "PASS on $release in $(($(date +%s) - started)) s"

@@ -1,8 +1,38 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing the program needs.
 # Idempotent: it asks dpkg first and only calls apt-get for what is missing, with one
-# 'apt-get update' before the first install of a run.
+# 'apt-get update' before the first install of a run. Debian 12 (bookworm) and Debian
+# 13 (trixie) are known; the few names that differ between them are picked by the
+# release /etc/os-release names (OS_RELEASE=FILE reads another file).
 set -euo pipefail
+
+os_release=${OS_RELEASE:-/etc/os-release}
+known_releases="bookworm (Debian 12), trixie (Debian 13)"
+codename=$( (. "$os_release" 2> /dev/null && echo "${VERSION_CODENAME:-}") || true)
+case "$codename" in
+  bookworm)
+    release_packages=(
+      # libFuzzer's runtime for clang 14
+      libclang-rt-14-dev
+      # libproxy 0.4 reads GNOME's proxy settings through a plugin of its own
+      libproxy1-plugin-gsettings
+    )
+    ;;
+  trixie)
+    release_packages=(
+      # libFuzzer's runtime for clang 19
+      libclang-rt-19-dev
+      # systemd's pkg-config file (where units go) is in a package of its own here;
+      # libproxy 0.5 reads GNOME's proxy settings itself, without a plugin package
+      systemd-dev
+    )
+    ;;
+  *)
+    echo "install-deps: unknown release '${codename:-none}' in $os_release;" \
+      "known: $known_releases" >&2
+    exit 1
+    ;;
+esac
 
 packages=(
   # toolchain and build
@@ -12,9 +42,9 @@ packages=(
   # X11's client library: the window reads the window manager's close request itself
   libxcb1-dev
   libcurl4-openssl-dev libboost-regex-dev
-  # the desktop's proxy settings for the fetch; the GNOME module reads GSettings
+  # the desktop's proxy settings for the fetch; libproxy's GNOME reader uses GSettings
   # (the desktop proxy tests use its keyfile back end and GNOME's schemas)
-  libproxy-dev libproxy1-plugin-gsettings gsettings-desktop-schemas
+  libproxy-dev gsettings-desktop-schemas
   # Qt's own texts in Simplified Chinese (qtbase_zh_CN), loaded whatever the locale
   qt6-translations-l10n
   # draws the built-in window icon from the scalable one at build time
@@ -29,7 +59,7 @@ packages=(
   # a session manager of the desktop's kind for the session test (libSM, libICE)
   libsm-dev
   # tests, benchmark and fuzzing
-  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev clang
   # a real TLS server with a certificate made at test time, for the https fetch test
   openssl
   # a real X server for window tests, its keyboard, a window manager for frame geometry,
@@ -63,6 +93,8 @@ packages=(
   # accessibility bus and its registry (at-spi2-core), and a client reading them from
   # Debian's python3 (python3-pyatspi)
   at-spi2-core python3-pyatspi
+  # the names that differ by release, picked above
+  "${release_packages[@]}"
 )
 
 missing=()
@@ -92,7 +124,7 @@ for p in "${missing[@]}"; do
   if [ "$p" = nginx ]; then with_nginx=true; else others+=("$p"); fi
 done
 if [ ${#others[@]} -gt 0 ]; then
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${others[@]}"
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${others[@]}"
 fi
 if $with_nginx; then
   policy=/usr/sbin/policy-rc.d
@@ -104,7 +136,7 @@ if $with_nginx; then
     made_policy=true
     trap '"${sudo_cmd[@]}" rm -f "$policy"' EXIT
   fi
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends nginx
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends nginx
   if command -v systemctl >/dev/null; then
     "${sudo_cmd[@]}" systemctl disable --quiet nginx.service 2>/dev/null || true
   fi

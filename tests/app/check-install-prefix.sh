@@ -3,11 +3,12 @@
 # prefix: under ~/.local-like prefixes (one with a space) the desktop entry's Exec
 # names the installed program and the catalogue's unit starts the installed catalogue;
 # both entries pass desktop-file-validate and both units `systemd-analyze verify`.
-# Under /usr the entry names the bare program and the unit goes to /lib/systemd/system.
-#   check-install-prefix.sh BUILD_DIR WORK_DIR DESKTOP_ID
+# Under /usr the entry names the bare program and the unit goes to SYSTEM_UNIT_DIR, where
+# this release's systemd keeps the units of packages.
+#   check-install-prefix.sh BUILD_DIR WORK_DIR DESKTOP_ID SYSTEM_UNIT_DIR
 # Exits 77 (skipped) when desktop-file-validate or systemd-analyze is missing.
 set -euo pipefail
-build=$1 work=$2 id=$3
+build=$1 work=$2 id=$3 system_unit_dir=$4
 for tool in desktop-file-validate systemd-analyze; do
   if ! command -v "$tool" > /dev/null; then echo "skipped: $tool is not installed"; exit 77; fi
 done
@@ -44,10 +45,10 @@ done
 DESTDIR="$work/staged" install_to /usr
 grep -qx 'Exec=pricelookup' "$work/staged/usr/share/applications/$id.desktop" ||
   fail "under /usr the entry's Exec is not the bare program name"
-grep -qx 'ExecStart=/usr/bin/pricelookup-catalogue --listen .*' "$work/staged/lib/systemd/system/pricelookup-catalogue.service" ||
-  fail "under /usr the unit is not /lib/systemd/system/pricelookup-catalogue.service starting /usr/bin/pricelookup-catalogue"
+grep -qx 'ExecStart=/usr/bin/pricelookup-catalogue --listen .*' "$work/staged$system_unit_dir/pricelookup-catalogue.service" ||
+  fail "under /usr the unit is not $system_unit_dir/pricelookup-catalogue.service starting /usr/bin/pricelookup-catalogue"
 # The catalogue holds a descriptor per waiting client: far more than systemd's 1,024.
-grep -qx 'LimitNOFILE=65536' "$work/staged/lib/systemd/system/pricelookup-catalogue.service" ||
+grep -qx 'LimitNOFILE=65536' "$work/staged$system_unit_dir/pricelookup-catalogue.service" ||
   fail "the unit does not raise the catalogue's descriptor limit"
 
 [ "$failures" -eq 0 ] || exit 1

@@ -2,13 +2,15 @@
 # Checks the Debian packages that make-packages.sh made, with dpkg-deb: each holds its
 # program, its files and its documents and nothing of the other's or of the tests;
 # the program's package declares the font, translation, catalogue and platform
-# packages; the catalogue's carries an enabled service and its maintainer scripts;
-# and Depends names the package of every shared library each program links against.
-#   check-package.sh PACKAGE_DIR DESKTOP_ID CATALOGUE_HOST ICON_SIZE...
+# packages; the catalogue's carries an enabled service (in SYSTEM_UNIT_DIR, where this
+# release's systemd keeps the units of packages) and its maintainer scripts; Depends
+# names the package of every shared library each program links against; and the
+# version names the Debian release the packages are made on.
+#   check-package.sh PACKAGE_DIR DESKTOP_ID CATALOGUE_HOST SYSTEM_UNIT_DIR ICON_SIZE...
 # Exits 77 (skipped) when dpkg-deb or readelf is missing.
 set -euo pipefail
-packages=$1 id=$2 catalogue_host=$3
-shift 3
+packages=$1 id=$2 catalogue_host=$3 system_unit_dir=$4
+shift 4
 icon_sizes=("$@")
 
 for tool in dpkg-deb readelf; do
@@ -50,7 +52,7 @@ program_files=(
   "./usr/share/metainfo/$id.metainfo.xml"
   ./usr/share/man/man1/pricelookup.1.gz
   ./usr/share/doc/pricelookup/copyright
-  ./usr/share/doc/pricelookup/changelog.gz
+  ./usr/share/doc/pricelookup/changelog.Debian.gz
 )
 for size in "${icon_sizes[@]}"; do
   program_files+=("./usr/share/icons/hicolor/${size}x${size}/apps/$id.png")
@@ -58,19 +60,37 @@ done
 check_contents "$program_deb" "${program_files[@]}" -- program_driver pricelookup-catalogue systemd
 check_contents "$catalogue_deb" \
   ./usr/bin/pricelookup-catalogue \
-  ./lib/systemd/system/pricelookup-catalogue.service \
+  ".$system_unit_dir/pricelookup-catalogue.service" \
   ./usr/share/man/man1/pricelookup-catalogue.1.gz \
   ./usr/share/doc/pricelookup-catalogue/copyright \
-  ./usr/share/doc/pricelookup-catalogue/changelog.gz \
+  ./usr/share/doc/pricelookup-catalogue/changelog.Debian.gz \
   -- program_driver bin/pricelookup$ applications icons
 
 # Declared relations: a Chinese font, Qt's Chinese texts, the X platform plugin; the
-# sample catalogue, the Wayland platform and GNOME's proxy settings reader recommended.
+# sample catalogue, the Wayland platform and, where this release has it as a package
+# of its own (libproxy 0.4), GNOME's proxy settings reader recommended; not where the
+# release has no such package or only an empty transitional one (libproxy 0.5).
 for entry in "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei" qt6-translations-l10n qt6-qpa-plugins; do
   has_field "$program_deb" Depends "$entry" || fail "pricelookup does not depend on $entry"
 done
-for entry in pricelookup-catalogue qt6-wayland libproxy1-plugin-gsettings; do
+for entry in pricelookup-catalogue qt6-wayland; do
   has_field "$program_deb" Recommends "$entry" || fail "pricelookup does not recommend $entry"
+done
+proxy_reader=libproxy1-plugin-gsettings
+proxy_reader_says=$(apt-cache show --no-all-versions "$proxy_reader" 2> /dev/null |
+  sed -n 's/^Description\(-en\)\?: //p' || true)
+if [ -n "$proxy_reader_says" ] && ! grep -qi transitional <<< "$proxy_reader_says"; then
+  has_field "$program_deb" Recommends "$proxy_reader" || fail "pricelookup does not recommend $proxy_reader"
+elif has_field "$program_deb" Recommends "$proxy_reader"; then
+  fail "pricelookup recommends $proxy_reader, which this release has not as a reader (${proxy_reader_says:-no such package})"
+fi
+
+# The version tells the packages of the releases apart: 0.1.0-1~deb12 on Debian 12.
+debian_release=$(. /etc/os-release && echo "${VERSION_ID:-}")
+for deb in "$program_deb" "$catalogue_deb"; do
+  version=$(dpkg-deb -f "$deb" Version)
+  [[ $version =~ ^[0-9.]+-1~deb${debian_release}$ ]] ||
+    fail "$(basename "$deb") has version $version, not one for Debian $debian_release"
 done
 echo "pricelookup Depends: $(dpkg-deb -f "$program_deb" Depends)"
 echo "pricelookup Recommends: $(dpkg-deb -f "$program_deb" Recommends)"
@@ -84,7 +104,7 @@ dpkg-deb -x "$catalogue_deb" "$work/catalogue"
 grep -qx 'Exec=pricelookup' "$work/program/usr/share/applications/$id.desktop" ||
   fail "the packaged entry's Exec is not the bare program name"
 grep -qxF "ExecStart=/usr/bin/pricelookup-catalogue --listen $catalogue_host" \
-    "$work/catalogue/lib/systemd/system/pricelookup-catalogue.service" ||
+    "$work/catalogue$system_unit_dir/pricelookup-catalogue.service" ||
   fail "the packaged unit does not start /usr/bin/pricelookup-catalogue on $catalogue_host"
 dpkg-deb -e "$catalogue_deb" "$work/control"
 grep -q 'deb-systemd-helper enable' "$work/control/postinst" || fail "postinst does not enable the service"

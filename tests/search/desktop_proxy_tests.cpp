@@ -1,9 +1,12 @@
 // Fetches that follow GNOME's proxy settings, read through libproxy as on a GNOME
 // desktop: the settings live in GSettings' keyfile back end under a temporary
-// XDG_CONFIG_HOME, which needs no session bus. libproxy (0.4) picks its desktop module
-// when its factory is made, at the first fetch of the process, from DESKTOP_SESSION,
-// so each case runs in a process of its own (tests/search/CMakeLists.txt) and writes
-// the settings before its first fetch.
+// XDG_CONFIG_HOME, which needs no session bus. The process is in a GNOME session as
+// GNOME's session manager leaves its programs: XDG_CURRENT_DESKTOP, DESKTOP_SESSION
+// and XDG_SESSION_DESKTOP name it. libproxy 0.4 (Debian 12) takes GNOME's reader, a
+// plugin, when DESKTOP_SESSION says gnome; libproxy 0.5 (Debian 13) reads GNOME's
+// settings itself when XDG_CURRENT_DESKTOP lists GNOME. Both decide when the factory
+// is made, at the first fetch of the process, so each case runs in a process of its
+// own (tests/search/CMakeLists.txt) and writes the settings before its first fetch.
 
 #include <gtest/gtest.h>
 
@@ -39,8 +42,11 @@ class DesktopProxy : public testing::Test {
         m_config_home = pattern;
         ::setenv("XDG_CONFIG_HOME", pattern, 1);
         ::setenv("GSETTINGS_BACKEND", "keyfile", 1);
+        ::setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
         ::setenv("DESKTOP_SESSION", "gnome", 1);
+        ::setenv("XDG_SESSION_DESKTOP", "gnome", 1);
         ::unsetenv("GNOME_DESKTOP_SESSION_ID");
+        ::unsetenv("KDE_FULL_SESSION");
     }
     void TearDown() override { std::filesystem::remove_all(m_config_home); }
 
