@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QTest>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
