@@ -12,7 +12,11 @@
 // screenshot (PRICELOOKUP_DRIVER_SHOT gets a picture of the window in its frame, then close), steps
 // (the steps of PRICELOOKUP_DRIVER_STEPS, one after another; see run_steps).
 // PRICELOOKUP_DRIVER_CATALOGUE, when set, is the catalogue host searched.
+// PRICELOOKUP_DRIVER_ANSWER_BOX, when set, has any action answer a run-time error box
+// that opens, as start-box does. PRICELOOKUP_DRIVER_MAIN_MARK, when set, is a file made
+// as main begins: the libraries were loaded and their initialisers ran.
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -288,10 +292,16 @@ void act(ui::MainWindow& window, app::QtShell& shell, const std::string& action)
 }  // namespace
 
 int main() {
+    if (const char* mark = std::getenv("PRICELOOKUP_DRIVER_MAIN_MARK")) {
+        ::close(::open(mark, O_WRONLY | O_CREAT, 0644));
+    }
     app::ProgramHooks hooks;
     hooks.before_main_window = [] {
         const std::string action = environment("PRICELOOKUP_DRIVER_ACTION");
-        if (action != "start-fails" && action != "start-box") return;
+        if (action != "start-fails" && action != "start-box" &&
+            environment("PRICELOOKUP_DRIVER_ANSWER_BOX").empty()) {
+            return;
+        }
         QTimer::singleShot(0, answer_next_message_box);
         if (action == "start-fails") throw std::runtime_error("the main window cannot be created");
     };
