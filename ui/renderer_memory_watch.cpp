@@ -93,7 +93,9 @@ void RendererMemoryWatch::watch() {
         if (engine.total <= m_bound.load() || engine.largest_renderer == 0) continue;
         // Ended by its number, read microseconds before: a renderer that ended in
         // between would have to be reaped and its number reused in that moment.
-        if (::kill(engine.largest_renderer, SIGKILL) == 0) ++m_ended;
+        if (::kill(engine.largest_renderer, SIGKILL) != 0) continue;
+        m_held_when_ended.store(engine.total);
+        ++m_ended;
     }
 }
 

@@ -50,12 +50,16 @@ class RendererMemoryWatch {
     std::size_t bound() const { return m_bound.load(); }
     // How many renderers the watch has ended so far.
     int renderers_ended() const { return m_ended.load(); }
+    // What the processes held together when the watch last ended a renderer: how far
+    // past the bound a page got between two looks.
+    std::size_t held_when_last_ended() const { return m_held_when_ended.load(); }
 
   private:
     void watch();
 
     std::atomic<std::size_t> m_bound;
     std::atomic<int> m_ended{0};
+    std::atomic<std::size_t> m_held_when_ended{0};
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stopping = false;
