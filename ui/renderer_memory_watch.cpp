@@ -54,12 +54,17 @@ std::size_t process_memory(pid_t pid) {
     return total_kib * 1024;
 }
 
-EngineProcesses engine_processes(pid_t browser) {
+std::vector<pid_t> engine_helpers(pid_t browser) {
+    std::vector<pid_t> helpers;
+    for (const pid_t child : children(browser)) {
+        if (is_helper(child)) helpers.push_back(child);  // not a new instance of the program
+    }
+    return helpers;
+}
+
+EngineProcesses engine_processes(const std::vector<pid_t>& helpers) {
     EngineProcesses engine;
-    // The helpers the browser started are its zygotes (and utility processes); the
-    // renderers are forked from the zygotes.
-    for (const pid_t zygote : children(browser)) {
-        if (!is_helper(zygote)) continue;  // a new instance of the program, say
+    for (const pid_t zygote : helpers) {
         engine.total += process_memory(zygote);
         for (const pid_t renderer : children(zygote)) {
             const std::size_t bytes = process_memory(renderer);
@@ -71,6 +76,10 @@ EngineProcesses engine_processes(pid_t browser) {
         }
     }
     return engine;
+}
+
+EngineProcesses engine_processes(pid_t browser) {
+    return engine_processes(engine_helpers(browser));
 }
 
 RendererMemoryWatch::RendererMemoryWatch(std::size_t bound)
@@ -87,9 +96,17 @@ RendererMemoryWatch::~RendererMemoryWatch() {
 
 void RendererMemoryWatch::watch() {
     const pid_t browser = ::getpid();
+    // The browser's helpers change only when the engine starts them, so its many
+    // threads are looked through only until they are found, and then once a second.
+    constexpr int looks_between_helper_scans = 20;
+    std::vector<pid_t> helpers;
+    int looks = 0;
     std::unique_lock lock(m_mutex);
     while (!m_wake.wait_for(lock, watch_period, [this] { return m_stopping; })) {
-        const EngineProcesses engine = engine_processes(browser);
+        if (helpers.empty() || ++looks % looks_between_helper_scans == 0) {
+            helpers = engine_helpers(browser);
+        }
+        const EngineProcesses engine = engine_processes(helpers);
         if (engine.total <= m_bound.load() || engine.largest_renderer == 0) continue;
         // Ended by its number, read microseconds before: a renderer that ended in
         // between would have to be reaped and its number reused in that moment.

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace pricelookup::ui {
 
@@ -34,8 +35,12 @@ struct EngineProcesses {
     pid_t largest_renderer = 0;  // 0 when there is none
     std::size_t largest_renderer_bytes = 0;
 };
-//   engine_processes(getpid()).total -> 60000000 with one picture page shown
+//   engine_processes(getpid()).total -> 30000000 with one picture page shown
 EngineProcesses engine_processes(pid_t browser);
+// The same from the helpers the browser started (its zygotes), found once.
+//   engine_processes(engine_helpers(getpid())).total -> 30000000
+std::vector<pid_t> engine_helpers(pid_t browser);
+EngineProcesses engine_processes(const std::vector<pid_t>& helpers);
 
 class RendererMemoryWatch {
   public:
