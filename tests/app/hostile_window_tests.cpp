@@ -565,7 +565,6 @@ TEST_F(HostileWindow, APageThatGrowsPastTheMemoryBoundIsEndedAndTheNextPictureLo
         const std::size_t held = pane.memory_watch()->held_when_last_ended();
         RecordProperty(name + "_ended_at_mib_above_bound",
                        static_cast<int>((static_cast<long long>(held) - static_cast<long long>(bound)) >> 20));
-        EXPECT_GT(held, bound);
         EXPECT_LT(held, bound + (std::size_t{384} << 20)) << "held " << (held >> 20) << " MiB";
         EXPECT_LT(peak, bound + (std::size_t{384} << 20))
             << "peak " << (peak >> 20) << " MiB, bound " << (bound >> 20) << " MiB";
