@@ -1,8 +1,8 @@
 // Hostile input that reaches the window itself rather than the fetch: a huge field in
 // the result list, and picture pages that open dialogs without end, run a script that
-// never ends or allocate without end. The real window, wired as the program wires it, against servers on
-// 127.0.0.1; the ways out of the real program, in a process of its own, against the
-// same servers. Each case is a ctest test of its own (see CMakeLists.txt).
+// never ends or allocate without end. The real window, wired as the program wires it,
+// against servers on 127.0.0.1; the ways out of the real program, in a process of its
+// own, against the same servers. Each case is a ctest test of its own (see CMakeLists.txt).
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -563,8 +563,9 @@ TEST_F(HostileWindow, APageThatGrowsPastTheMemoryBoundIsEndedAndTheNextPictureLo
         // What the watch saw when it ended the page: past the bound by what the page
         // allocates between two of its looks.
         const std::size_t held = pane.memory_watch()->held_when_last_ended();
-        RecordProperty(name + "_ended_at_mib_above_bound",
-                       static_cast<int>((static_cast<long long>(held) - static_cast<long long>(bound)) >> 20));
+        RecordProperty(
+            name + "_ended_at_mib_above_bound",
+            static_cast<int>((static_cast<long long>(held) - static_cast<long long>(bound)) >> 20));
         EXPECT_LT(held, bound + (std::size_t{384} << 20)) << "held " << (held >> 20) << " MiB";
         EXPECT_LT(peak, bound + (std::size_t{384} << 20))
             << "peak " << (peak >> 20) << " MiB, bound " << (bound >> 20) << " MiB";

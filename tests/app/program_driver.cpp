@@ -301,7 +301,7 @@ void act(ui::MainWindow& window, app::QtShell& shell, const std::string& action)
         }
     } else if (action == "throw-in-thread") {
         // Not a new-expression, which the compiler may leave out.
-        std::thread([] { ::operator delete(::operator new(std::size_t{1} << 46)); }).join();
+        std::thread([] { ::operator delete(::operator new (std::size_t{1} << 46)); }).join();
         report("thread returned");
     } else if (action == "thread-fails") {
         limit_address_space_to_mapped();

@@ -257,13 +257,15 @@ TEST_F(ProgramRoads, FailuresOutsideTheHandlersEndWithTheFatalReportAndMinusOne)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
 #if defined(__SANITIZE_ADDRESS__)
-        if (std::string_view(c.action) == "thread-fails") continue;  // its shadow memory is no limit's
+        if (std::string_view(c.action) == "thread-fails")
+            continue;  // its shadow memory is no limit's
 #endif
         fs::remove(report());
         const fs::path errors = report().parent_path() / "stderr.txt";
-        const pid_t program = start({PROGRAM_DRIVER},
-                                    {{"PRICELOOKUP_DRIVER_ACTION", c.action}, {"PRICELOOKUP_DRIVER_ANSWER_BOX", "1"}},
-                                    errors);
+        const pid_t program =
+            start({PROGRAM_DRIVER},
+                  {{"PRICELOOKUP_DRIVER_ACTION", c.action}, {"PRICELOOKUP_DRIVER_ANSWER_BOX", "1"}},
+                  errors);
         EXPECT_EQ(wait_for_exit(program, 60s), 255) << "-1000: it hung; 134: it aborted";
         const auto lines = read_lines(report());
         ASSERT_FALSE(lines.empty());
