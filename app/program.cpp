@@ -8,6 +8,8 @@
 #include "app/drawn_page_source.h"
 #include "app/event_table.h"
 #include "app/event_wiring.h"
+#include "app/fatal_backstops.h"
+#include "app/fatal_error_box.h"
 #include "app/qt_controls.h"
 #include "app/qt_shell.h"
 #include "app/termination_signals.h"
@@ -19,13 +21,29 @@
 #include "search/page_source.h"
 #include "search/query_address.h"
 #include "search/search_state.h"
+#include "ui/address_space.h"
 #include "ui/main_window.h"
 #include "ui/quiet_diagnostics.h"
 #include "ui/render_settings.h"
 
 namespace pricelookup::app {
+namespace {
+
+// The address space the program maps between here and its event loop, beyond its
+// libraries: the toolkit, its threads, the X connection, fonts and the window. About
+// 50 MiB on Debian 12 with Qt 6.4; the rest is a margin for other releases and desktops.
+// Under a limit that leaves less, the toolkit would hang or crash half-way through.
+constexpr std::size_t start_address_space = std::size_t{128} << 20;
+
+}  // namespace
 
 std::int32_t run_program(const ProgramHooks& hooks) {
+    install_fatal_backstops();
+    // Nothing of the toolkit is started yet, so neither box nor window can be shown.
+    if (!ui::address_space_available(start_address_space)) {
+        write_fatal_error_line(0, allocation_failure_message(start_address_space));
+        return exit_fatal;
+    }
     // The program directory becomes the working directory before anything else.
     const std::string full_path = running_program_path();
     const ProgramPath path = split_program_path(full_path);

@@ -6,14 +6,17 @@
 #include <QResizeEvent>
 #include <QWebEngineView>
 
+#include "ui/address_space.h"
 #include "ui/preview_address.h"
 #include "ui/preview_page.h"
 #include "ui/qt_text.h"
+#include "ui/renderer_memory_watch.h"
 #include "ui/window_definition.h"
 
 namespace pricelookup::ui {
 
-PreviewPane::PreviewPane(QWidget* parent) : QWidget(parent) {
+PreviewPane::PreviewPane(QWidget* parent)
+    : QWidget(parent), m_memory_bound(definition::web_engine_memory_bound) {
     // White, as the empty web view is, so that nothing changes to the eye when it comes.
     QPalette colours = palette();
     colours.setColor(QPalette::Window, Qt::white);
@@ -24,6 +27,13 @@ PreviewPane::PreviewPane(QWidget* parent) : QWidget(parent) {
     m_stuck_watch.setSingleShot(true);
     m_stuck_watch.setInterval(definition::page_stuck_after_ms);
     connect(&m_stuck_watch, &QTimer::timeout, this, &PreviewPane::on_page_stuck);
+}
+
+PreviewPane::~PreviewPane() = default;
+
+void PreviewPane::set_memory_bound(std::size_t bytes) {
+    m_memory_bound = bytes;
+    if (m_memory_watch) m_memory_watch->set_bound(bytes);
 }
 
 QUrl PreviewPane::url_to_load(std::string_view address) {
@@ -45,7 +55,11 @@ void PreviewPane::show_address(std::string_view address) {
     const QUrl url = url_to_load(address);
     // A pane without its view is blank already: a refused address needs no engine.
     if (m_view == nullptr && url == QUrl(QStringLiteral("about:blank"))) return;
-    if (m_view == nullptr) create_view();
+    if (m_view == nullptr) {
+        // Where the engine cannot get the address space it needs, the pane goes without.
+        if (!address_space_available(definition::web_engine_address_space)) return;
+        create_view();
+    }
     m_loading = url;
     m_stuck_watch.stop();
     if (m_page != nullptr && m_page->load_finished() && !m_page->dialog_open()) {
@@ -71,6 +85,7 @@ void PreviewPane::on_page_stuck() {
 
 void PreviewPane::create_view() {
     const bool had_focus = hasFocus();
+    m_memory_watch = std::make_unique<RendererMemoryWatch>(m_memory_bound);
     m_view = new QWebEngineView(this);
     // Screen readers name the view, which takes the pane's place and focus, as the pane.
     m_view->setAccessibleName(accessibleName());
@@ -102,8 +117,21 @@ void PreviewPane::replace_page() {
     // its own; it is deleted once the event loop is back at this level.
     PreviewPage* old = m_page;
     m_page = new PreviewPage(this);
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
+            [this, page = m_page](QWebEnginePage::RenderProcessTerminationStatus status) {
+                if (page == m_page && status != QWebEnginePage::NormalTerminationStatus) {
+                    on_renderer_ended();
+                }
+            });
     m_view->setPage(m_page);
     if (old != nullptr) old->deleteLater();
+}
+
+void PreviewPane::on_renderer_ended() {
+    // The next address loads in a new renderer: a page whose renderer is gone takes none.
+    m_stuck_watch.stop();
+    replace_page();
+    m_page->begin_load(QUrl(QStringLiteral("about:blank")));
 }
 
 bool PreviewPane::page_dialog_open() const { return m_page != nullptr && m_page->dialog_open(); }

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -17,12 +19,14 @@ class QWebEngineView;
 namespace pricelookup::ui {
 
 class PreviewPage;
+class RendererMemoryWatch;
 
 class PreviewPane : public QWidget {
     Q_OBJECT
 
   public:
     explicit PreviewPane(QWidget* parent = nullptr);
+    ~PreviewPane() override;
 
     // Keeps `address` (GBK) as the pane's address and navigates to it anew, even to
     // the address already shown, returning as soon as the navigation has started.
@@ -49,6 +53,14 @@ class PreviewPane : public QWidget {
     //   false before the first address; true while an alert() box waits for OK
     bool page_dialog_open() const;
 
+    // The bound on the memory of the web engine's processes together (see
+    // RendererMemoryWatch); a page that goes past it is ended and the pane shows blank.
+    // The tests set a low one; the watch starts with the web view.
+    //   set_memory_bound(std::size_t{256} << 20)
+    void set_memory_bound(std::size_t bytes);
+    // The watch, or nullptr while there is no web view.
+    const RendererMemoryWatch* memory_watch() const { return m_memory_watch.get(); }
+
     // What show_address loads for `address`.
     //   "http://img/a.jpg" -> http://img/a.jpg;  "javascript:x" -> about:blank
     static QUrl url_to_load(std::string_view address);
@@ -61,6 +73,8 @@ class PreviewPane : public QWidget {
     void replace_page();
     // The page took too long for the address it was given: a new page takes it.
     void on_page_stuck();
+    // The page's renderer ended before its time (the memory watch, a crash): blank.
+    void on_renderer_ended();
 
     QWebEngineView* m_view = nullptr;
     PreviewPage* m_page = nullptr;
@@ -68,6 +82,8 @@ class PreviewPane : public QWidget {
     QTimer m_stuck_watch;
     std::string m_address;
     int m_navigations = 0;
+    std::size_t m_memory_bound;
+    std::unique_ptr<RendererMemoryWatch> m_memory_watch;
 };
 
 }  // namespace pricelookup::ui

@@ -7,6 +7,7 @@
 // character set).
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
@@ -93,6 +94,16 @@ inline constexpr int page_dialogs_per_address = 3;
 // How long a page that had finished loading may take to finish loading the next
 // address before a new page, in a renderer of its own, takes that address instead.
 inline constexpr int page_stuck_after_ms = 1500;
+// The bound on the memory the web engine's processes hold together, past which the
+// page's renderer is ended and the pane shows blank (see RendererMemoryWatch): a
+// picture page has no use for more, and the engine sets no bound of its own. About
+// 1 GiB above the 30 to 80 MiB they hold with a picture shown.
+inline constexpr std::size_t web_engine_memory_bound = std::size_t{1} << 30;
+// The address space the web engine maps in the program's own process when the first
+// picture starts it (its threads, its allocators' reserved ranges). Under an
+// address-space limit that leaves less, the engine would abort the program, so the
+// pane stays blank instead. It needed between 1.0 and 1.2 GiB on Debian 12, Qt 6.4.
+inline constexpr std::size_t web_engine_address_space = std::size_t{1536} << 20;
 
 // The part of the client area between the menu bar and the status bar that the
 // controls take up: from the top-left corner to the right and bottom edges of the

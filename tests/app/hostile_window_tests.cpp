@@ -1,8 +1,8 @@
 // Hostile input that reaches the window itself rather than the fetch: a huge field in
-// the result list, and picture pages that open dialogs without end or run a script
-// that never ends. The real window, wired as the program wires it, against servers on
-// 127.0.0.1; the ways out of the real program, in a process of its own, against the
-// same servers. Each case is a ctest test of its own (see CMakeLists.txt).
+// the result list, and picture pages that open dialogs without end, run a script that
+// never ends or allocate without end. The real window, wired as the program wires it,
+// against servers on 127.0.0.1; the ways out of the real program, in a process of its
+// own, against the same servers. Each case is a ctest test of its own (see CMakeLists.txt).
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +43,7 @@
 #include "ui/main_window.h"
 #include "ui/preview_pane.h"
 #include "ui/qt_text.h"
+#include "ui/renderer_memory_watch.h"
 #include "ui/result_list.h"
 
 extern char** environ;
@@ -417,6 +419,165 @@ TEST_F(HostileWindow, AScriptThatNeverEndsStopsBurningOnceThePaneShowsTheNextPic
         // Back to white before the next case, so that its picture is seen arriving.
         controls->show_address("");
         ASSERT_TRUE(wait_until([&] { return !blue(); }, 30s));
+    }
+}
+
+// ---- Picture pages that allocate without end ----
+
+// The memory the web engine's processes (every descendant of this process) hold
+// together: what no file stands behind, RssAnon and RssShmem.
+std::size_t engine_memory() {
+    const auto processes = all_processes();
+    const auto descends = [&processes](pid_t pid) {
+        for (int depth = 0; depth < 4; ++depth) {
+            const auto found = processes.find(pid);
+            if (found == processes.end()) return false;
+            pid = found->second.parent;
+            if (pid == ::getpid()) return true;
+        }
+        return false;
+    };
+    std::size_t total = 0;
+    for (const auto& [pid, process] : processes) {
+        if (!descends(pid)) continue;
+        std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("RssAnon:", 0) == 0 || line.rfind("RssShmem:", 0) == 0) {
+                total += std::stoull(line.substr(line.find(':') + 1)) * 1024;
+            }
+        }
+    }
+    return total;
+}
+
+// Ends every renderer of this process's web engine: the test's own guard, should the
+// pane's bound not hold, so that the machine never pays for it.
+void end_renderers() {
+    for (const auto& [pid, ticks] : renderer_cpu_ticks()) ::kill(pid, SIGKILL);
+}
+
+std::string nested_use_svg(int levels, int copies) {
+    std::string svg =
+        "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'"
+        " width='300' height='300'><defs><g id='l0'><rect width='3' height='3' fill='red'/></g>";
+    for (int level = 1; level <= levels; ++level) {
+        svg += "<g id='l" + std::to_string(level) + "'>";
+        for (int copy = 0; copy < copies; ++copy) {
+            svg += "<use xlink:href='#l" + std::to_string(level - 1) + "' x='" +
+                   std::to_string(copy) + "'/>";
+        }
+        svg += "</g>";
+    }
+    return svg + "</defs><use xlink:href='#l" + std::to_string(levels) + "'/></svg>";
+}
+
+TEST_F(HostileWindow, APageThatGrowsPastTheMemoryBoundIsEndedAndTheNextPictureLoads) {
+    PictureServer server("image/svg+xml",
+                         "<svg xmlns='http://www.w3.org/2000/svg' width='2000' height='2000'>"
+                         "<rect width='2000' height='2000' fill='rgb(0,0,255)'/></svg>");
+    struct Case {
+        const char* name;
+        const char* path;
+        const char* type;
+        std::string body;
+    };
+    const auto page = [](const std::string& script) {
+        return "<!doctype html><html><body><script>" + script + "</script></body></html>";
+    };
+    const Case cases[] = {
+        {"script buffers", "/buffers.html", "text/html; charset=utf-8",
+         page("var kept = []; setInterval(function () { for (var i = 0; i < 4; ++i) {"
+              " var b = new ArrayBuffer(16 << 20); new Uint8Array(b).fill(1); kept.push(b); } }, "
+              "10);")},
+        {"canvases", "/canvas.html", "text/html; charset=utf-8",
+         page("var kept = []; setInterval(function () { var c = document.createElement('canvas');"
+              " c.width = 4096; c.height = 2048; var g = c.getContext('2d'); g.fillStyle = 'red';"
+              " g.fillRect(0, 0, 4096, 2048); kept.push(g.getImageData(0, 0, 4096, 2048)); }, "
+              "10);")},
+        {"decoded images", "/images.html", "text/html; charset=utf-8",
+         page("var kept = []; var n = 0; setInterval(function () { var i = new Image();"
+              " i.src = '/big.svg?' + (n++); i.decode().then(function () { kept.push(i); }, "
+              "function () {});"
+              " document.body.appendChild(i); }, 20);")},
+        {"SVG of nested <use>, no script", "/use.svg", "image/svg+xml", nested_use_svg(9, 10)},
+    };
+    for (const Case& c : cases) server.serve_also(c.path, c.type, c.body);
+    server.serve_also("/big.svg", "image/svg+xml",
+                      "<svg xmlns='http://www.w3.org/2000/svg' width='4000' height='4000'>"
+                      "<rect width='4000' height='4000' fill='green'/></svg>");
+    open_window();
+    ui::PreviewPane& pane = *window->preview_pane();
+    const auto blue = [&] {
+        const QColor colour = pane_colour();
+        return colour.blue() > 200 && colour.red() < 60 && colour.green() < 60;
+    };
+    const auto white = [&] {
+        const QColor colour = pane_colour();
+        return colour.red() > 240 && colour.green() > 240 && colour.blue() > 240;
+    };
+    controls->show_address(server.url("/pic/0.svg"));
+    ASSERT_TRUE(wait_until(blue, 60s)) << "the first picture was not drawn";
+    ASSERT_NE(pane.memory_watch(), nullptr);
+
+    // A low bound for the test, so that it costs the machine little: 256 MiB above what
+    // the engine holds with a picture shown.
+    const std::size_t idle = engine_memory();
+    const std::size_t bound = idle + (std::size_t{256} << 20);
+    // Past this the test ends the renderers itself and fails.
+    const std::size_t guard = bound + (std::size_t{768} << 20);
+    pane.set_memory_bound(bound);
+    RecordProperty("idle_mib", static_cast<int>(idle >> 20));
+
+    int picture = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int ended_before = pane.memory_watch()->renderers_ended();
+        const auto start = Clock::now();
+        controls->show_address(server.url(c.path));
+        std::size_t peak = 0;
+        bool guarded = false;
+        const bool ended = wait_until(
+            [&] {
+                const std::size_t now = engine_memory();
+                peak = std::max(peak, now);
+                if (now > guard) {
+                    guarded = true;
+                    end_renderers();
+                }
+                return guarded || pane.memory_watch()->renderers_ended() > ended_before;
+            },
+            60s);
+        const auto took = Clock::now() - start;
+        const std::string name = std::string(c.name).substr(0, std::string(c.name).find(' '));
+        RecordProperty(
+            name + "_peak_above_bound_mib",
+            static_cast<int>((static_cast<long long>(peak) - static_cast<long long>(bound)) >> 20));
+        RecordProperty(name + "_ms", static_cast<int>(milliseconds(took)));
+        EXPECT_FALSE(guarded) << "the engine held " << (peak >> 20) << " MiB, the bound is "
+                              << (bound >> 20);
+        ASSERT_TRUE(ended) << "the page was not ended; peak " << (peak >> 20) << " MiB, bound "
+                           << (bound >> 20);
+        // Sampled every 20 ms, the page is seen well on its way to the bound.
+        EXPECT_GT(peak, idle + (std::size_t{128} << 20))
+            << "the page grew to " << (peak >> 20) << " MiB";
+        // What the watch saw when it ended the page: past the bound by what the page
+        // allocates between two of its looks.
+        const std::size_t held = pane.memory_watch()->held_when_last_ended();
+        RecordProperty(
+            name + "_ended_at_mib_above_bound",
+            static_cast<int>((static_cast<long long>(held) - static_cast<long long>(bound)) >> 20));
+        EXPECT_LT(held, bound + (std::size_t{384} << 20)) << "held " << (held >> 20) << " MiB";
+        EXPECT_LT(peak, bound + (std::size_t{384} << 20))
+            << "peak " << (peak >> 20) << " MiB, bound " << (bound >> 20) << " MiB";
+
+        // The pane shows blank, and the next picture loads in a new renderer.
+        EXPECT_TRUE(wait_until([&] { return pane.view()->url() == QUrl("about:blank"); }, 30s))
+            << pane.view()->url().toString().toStdString();
+        EXPECT_TRUE(wait_until(white, 30s)) << pane_colour().name().toStdString();
+        const std::string next = server.url("/pic/" + std::to_string(picture++) + ".svg");
+        controls->show_address(next);
+        EXPECT_TRUE(wait_until(blue, 60s)) << "the next picture was not drawn";
+        EXPECT_LT(engine_memory(), bound) << "what the ended page held is given back";
     }
 }
 

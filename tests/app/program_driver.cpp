@@ -7,12 +7,20 @@
 // close box), escape (Esc in the focused control), refresh (the first instance chooses "刷新", the
 // instance it starts closes), refresh-steps (the same, but the instance it starts runs the steps),
 // refresh-gone (the program file is deleted first), fatal (a run-time error with code 7),
+// throw-in-thread (an allocation of 64 TiB fails on a thread of the program's own, where
+// no handler can catch it), thread-fails (the address space is limited to what is mapped, then a
+// QThread is started and waited for, as the toolkit waits for its own threads),
 // start-fails (creating the main window throws; the error box is answered), start-box (the
 // error box of a failed start is answered, should there be one),
 // screenshot (PRICELOOKUP_DRIVER_SHOT gets a picture of the window in its frame, then close), steps
 // (the steps of PRICELOOKUP_DRIVER_STEPS, one after another; see run_steps).
 // PRICELOOKUP_DRIVER_CATALOGUE, when set, is the catalogue host searched.
+// PRICELOOKUP_DRIVER_ANSWER_BOX, when set, has any action answer a run-time error box
+// that opens, as start-box does. PRICELOOKUP_DRIVER_MAIN_MARK, when set, is a file made
+// as main begins: the libraries were loaded and their initialisers ran.
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -25,16 +33,20 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSemaphore>
 #include <QStatusBar>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/program.h"
@@ -318,6 +330,18 @@ std::vector<std::string> split_steps(const std::string& text) {
     return steps;
 }
 
+// Limits the address space to what the process maps now and 1 MiB more: too little
+// for another thread's stack.
+void limit_address_space_to_mapped() {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("VmSize:", 0) != 0) continue;
+        const rlim_t bytes = std::stoull(line.substr(7)) * 1024 + (rlim_t{1} << 20);
+        const rlimit limit{bytes, bytes};
+        ::setrlimit(RLIMIT_AS, &limit);
+    }
+}
+
 void act(ui::MainWindow& window, app::QtShell& shell, const std::string& action) {
     if (action == "close") {
         window.close();
@@ -341,6 +365,18 @@ void act(ui::MainWindow& window, app::QtShell& shell, const std::string& action)
             shell.report_fatal_error(7, "测试错误");
         } catch (const app::ProgramEnd&) {
         }
+    } else if (action == "throw-in-thread") {
+        // Not a new-expression, which the compiler may leave out.
+        std::thread([] { ::operator delete(::operator new (std::size_t{1} << 46)); }).join();
+        report("thread returned");
+    } else if (action == "thread-fails") {
+        limit_address_space_to_mapped();
+        QSemaphore started;
+        std::unique_ptr<QThread> thread(QThread::create([&started] { started.release(); }));
+        thread->start();
+        started.acquire();
+        thread->wait();
+        report("thread started");
     } else if (action == "steps") {
         run_steps(window, split_steps(environment("PRICELOOKUP_DRIVER_STEPS")), 0);
     } else if (action == "screenshot") {
@@ -354,10 +390,16 @@ void act(ui::MainWindow& window, app::QtShell& shell, const std::string& action)
 }  // namespace
 
 int main() {
+    if (const char* mark = std::getenv("PRICELOOKUP_DRIVER_MAIN_MARK")) {
+        ::close(::open(mark, O_WRONLY | O_CREAT, 0644));
+    }
     app::ProgramHooks hooks;
     hooks.before_main_window = [] {
         const std::string action = environment("PRICELOOKUP_DRIVER_ACTION");
-        if (action != "start-fails" && action != "start-box") return;
+        if (action != "start-fails" && action != "start-box" &&
+            environment("PRICELOOKUP_DRIVER_ANSWER_BOX").empty()) {
+            return;
+        }
         QTimer::singleShot(0, answer_next_message_box);
         if (action == "start-fails") throw std::runtime_error("the main window cannot be created");
     };

@@ -240,6 +240,43 @@ TEST_F(ProgramRoads, AMainWindowThatCannotBeCreatedShowsTheErrorBoxAndEndsWithMi
     EXPECT_EQ(lines[1], "exit -1");
 }
 
+// Failures that no handler can catch end as fatal errors too, with the standard-error
+// line where no box can be shown: an exception that leaves a thread of the program's
+// own (the box belongs to the GUI thread), and a thread that cannot be started while
+// the toolkit would wait for it (no box from inside the code that started it). Never
+// an abort, never a hang.
+TEST_F(ProgramRoads, FailuresOutsideTheHandlersEndWithTheFatalReportAndMinusOne) {
+    struct Case {
+        const char* action;
+        std::string error_text;  // expected on standard error
+    };
+    const Case cases[] = {
+        {"throw-in-thread", utf8(u8"运行时出错! 错误信息：分配 70368744177664 字节内存失败!")},
+        {"thread-fails", utf8(u8"运行时出错! 错误信息：分配 ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+#if defined(__SANITIZE_ADDRESS__)
+        if (std::string_view(c.action) == "thread-fails")
+            continue;  // its shadow memory is no limit's
+#endif
+        fs::remove(report());
+        const fs::path errors = report().parent_path() / "stderr.txt";
+        const pid_t program =
+            start({PROGRAM_DRIVER},
+                  {{"PRICELOOKUP_DRIVER_ACTION", c.action}, {"PRICELOOKUP_DRIVER_ANSWER_BOX", "1"}},
+                  errors);
+        EXPECT_EQ(wait_for_exit(program, 60s), 255) << "-1000: it hung; 134: it aborted";
+        const auto lines = read_lines(report());
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(count_starting_with(lines, "cleanup"), 0U) << "a fatal error does not clean up";
+        EXPECT_EQ(count_starting_with(lines, "thread "), 0U) << "it went on after the failure";
+        std::string error_output;
+        for (const std::string& line : read_lines(errors)) error_output += line + "\n";
+        EXPECT_NE(error_output.find(c.error_text), std::string::npos) << error_output;
+    }
+}
+
 // A system whose iconv cannot convert GBK: the converter fails before the window is
 // made, and the error box still shows its texts (the driver reads them as UTF-8, as
 // it cannot convert either).
