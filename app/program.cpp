@@ -8,6 +8,7 @@
 #include "app/drawn_page_source.h"
 #include "app/event_table.h"
 #include "app/event_wiring.h"
+#include "app/pane_proxy_login.h"
 #include "app/qt_controls.h"
 #include "app/qt_shell.h"
 #include "app/termination_signals.h"
@@ -20,6 +21,7 @@
 #include "search/query_address.h"
 #include "search/search_state.h"
 #include "ui/main_window.h"
+#include "ui/preview_pane.h"
 #include "ui/render_settings.h"
 
 namespace pricelookup::app {
@@ -77,6 +79,7 @@ std::int32_t run_program(const ProgramHooks& hooks) {
         search::query_prefix(hooks.catalogue_host.value_or(std::string(search::catalogue_host)));
     ui::EventDispatcher events({controls, shell, search_state, pages, query_prefix}, shell.gate());
     ui::connect_events(*window, events);
+    give_pane_search_proxy_login(*window->preview_pane());
     // SIGTERM and SIGINT close the window as its close box does: the can-be-closed
     // handler ends the program with exit code 0 after the clean-up.
     TerminationSignals termination([&window] {

@@ -5,7 +5,6 @@
 #include <QWebEngineView>
 
 #include "ui/preview_address.h"
-#include "ui/preview_page.h"
 #include "ui/qt_text.h"
 #include "ui/window_definition.h"
 
@@ -71,6 +70,9 @@ void PreviewPane::create_view() {
     const bool had_focus = hasFocus();
     m_view = new QWebEngineView(this);
     m_view->setGeometry(rect());
+    // The view's own menu offers to save the page, show its source and the like: ways
+    // out of a picture preview that it has no use for.
+    m_view->setContextMenuPolicy(Qt::NoContextMenu);
     // Focus given to the pane, by Tab or by a click, goes on to the view.
     setFocusProxy(m_view);
     m_view->show();
@@ -85,7 +87,7 @@ void PreviewPane::replace_page() {
     // that setting another one does not delete it while it may be inside a dialog of
     // its own; it is deleted once the event loop is back at this level.
     PreviewPage* old = m_page;
-    m_page = new PreviewPage(this);
+    m_page = new PreviewPage(this, m_proxy_login);
     m_view->setPage(m_page);
     if (old != nullptr) old->deleteLater();
 }

@@ -12,11 +12,11 @@
 #include <string>
 #include <string_view>
 
+#include "ui/preview_page.h"
+
 class QWebEngineView;
 
 namespace pricelookup::ui {
-
-class PreviewPage;
 
 class PreviewPane : public QWidget {
     Q_OBJECT
@@ -49,6 +49,11 @@ class PreviewPane : public QWidget {
     //   false before the first address; true while an alert() box waits for OK
     bool page_dialog_open() const;
 
+    // The login each page of the pane gives a proxy that asks for one (see PreviewPage),
+    // from the next page on.
+    //   pane.set_proxy_login([](auto& address, auto& proxy) { return ProxyLogin{"ann", "pw"}; });
+    void set_proxy_login(ProxyLoginSource proxy_login) { m_proxy_login = std::move(proxy_login); }
+
     // What show_address loads for `address`.
     //   "http://img/a.jpg" -> http://img/a.jpg;  "javascript:x" -> about:blank
     static QUrl url_to_load(std::string_view address);
@@ -68,6 +73,7 @@ class PreviewPane : public QWidget {
     QTimer m_stuck_watch;
     std::string m_address;
     int m_navigations = 0;
+    ProxyLoginSource m_proxy_login;
 };
 
 }  // namespace pricelookup::ui
