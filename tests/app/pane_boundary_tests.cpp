@@ -264,6 +264,19 @@ TEST_F(PaneBoundary, NothingAPageTriesAfterAClickLeavesThePane) {
     m_pages.serve_also("/download.bin", "application/octet-stream", "download");
     click_product_with(m_pages.url("/mailto_link.html"));
     const QRect pane_geometry = pane().geometry();
+    // Windows the page made (a file chooser, a print dialog, a box, a menu), seen and
+    // closed as they come: a modal one would otherwise hold the test in its own loop.
+    std::vector<std::string> opened;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget == window.get() || !widget->isVisible()) continue;
+            opened.emplace_back(widget->metaObject()->className());
+            widget->close();
+        }
+    });
+    watch.start();
     // Downloads the pane's profile was asked for, and how each ended.
     std::vector<QWebEngineDownloadRequest::DownloadState> downloads;
 
@@ -286,9 +299,11 @@ TEST_F(PaneBoundary, NothingAPageTriesAfterAClickLeavesThePane) {
         run_event_loop_for(1500ms);
 
         EXPECT_EQ(launched(), "") << "a program outside was started";
+        fs::remove(launched_record());
         EXPECT_EQ(read_selection("clipboard"), utf8(product_name));
         EXPECT_EQ(read_selection("primary").find(page_text), std::string::npos);
-        EXPECT_EQ(joined(other_windows()), "");
+        EXPECT_EQ(joined(opened), "");
+        opened.clear();
         EXPECT_FALSE(window->isFullScreen());
         EXPECT_EQ(pane().geometry(), pane_geometry);
         ASSERT_NE(pane().view(), nullptr);
@@ -296,10 +311,6 @@ TEST_F(PaneBoundary, NothingAPageTriesAfterAClickLeavesThePane) {
         EXPECT_EQ(pane().view()->url().scheme(), QStringLiteral("http"));
         EXPECT_FALSE(title().contains(QStringLiteral("granted"))) << title().toStdString();
         EXPECT_NE(title(), QStringLiteral("notify granted"));
-        // Close whatever the page left open before the next case.
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget != window.get() && widget->isVisible()) widget->close();
-        }
     }
     for (const auto state : downloads) {
         EXPECT_EQ(state, QWebEngineDownloadRequest::DownloadCancelled);
