@@ -4,6 +4,7 @@
 #include <QResizeEvent>
 #include <QWebEngineView>
 
+#include "ui/engine_language.h"
 #include "ui/preview_address.h"
 #include "ui/qt_text.h"
 #include "ui/window_definition.h"
@@ -68,6 +69,7 @@ void PreviewPane::on_page_stuck() {
 
 void PreviewPane::create_view() {
     const bool had_focus = hasFocus();
+    use_chinese_engine_texts();
     m_view = new QWebEngineView(this);
     m_view->setGeometry(rect());
     // The view's own menu offers to save the page, show its source and the like: ways

@@ -20,10 +20,12 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -464,6 +466,25 @@ TEST_F(PaneBoundary, ThePageBoxesHaveChineseTitlesAndThePaneNoMenu) {
                                         ui::to_qstring(ui::page_confirm_title) + host,
                                         ui::to_qstring(ui::page_prompt_title) + host};
     EXPECT_EQ(titles, expected);
+}
+
+TEST_F(PaneBoundary, ThePageShownForAPictureThatCannotLoadIsChinese) {
+    click_product_with("http://127.0.0.1:" + std::to_string(test::refusing_port()) + "/p.jpg");
+    ASSERT_TRUE(wait_until([&] { return pane().page()->load_finished(); }, 30s));
+    run_event_loop_for(500ms);
+    // Kept alive for the answer, which comes from the event loop.
+    const auto text = std::make_shared<QString>();
+    const auto answered = std::make_shared<bool>(false);
+    pane().page()->toPlainText([text, answered](const QString& shown) {
+        *text = shown;
+        *answered = true;
+    });
+    ASSERT_TRUE(wait_until([&] { return *answered; }, 30s));
+    const bool chinese = std::any_of(text->begin(), text->end(), [](QChar c) {
+        return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF;
+    });
+    EXPECT_TRUE(chinese) << text->toStdString();
+    EXPECT_FALSE(text->contains(QStringLiteral("This site"))) << text->toStdString();
 }
 
 // ---- The pane behind a proxy that wants credentials ----
