@@ -10,6 +10,7 @@
 #include "app/event_wiring.h"
 #include "app/fatal_backstops.h"
 #include "app/fatal_error_box.h"
+#include "app/pane_proxy_login.h"
 #include "app/qt_controls.h"
 #include "app/qt_shell.h"
 #include "app/termination_signals.h"
@@ -24,6 +25,7 @@
 #include "ui/address_space.h"
 #include "ui/main_window.h"
 #include "ui/quiet_diagnostics.h"
+#include "ui/preview_pane.h"
 #include "ui/render_settings.h"
 
 namespace pricelookup::app {
@@ -99,6 +101,7 @@ std::int32_t run_program(const ProgramHooks& hooks) {
         search::query_prefix(hooks.catalogue_host.value_or(std::string(search::catalogue_host)));
     ui::EventDispatcher events({controls, shell, search_state, pages, query_prefix}, shell.gate());
     ui::connect_events(*window, events);
+    give_pane_search_proxy_login(*window->preview_pane());
     // SIGTERM and SIGINT close the window as its close box does: the can-be-closed
     // handler ends the program with exit code 0 after the clean-up.
     TerminationSignals termination([&window] {

@@ -12,6 +12,7 @@
 
 #include "lifecycle/fatal_error_message.h"
 #include "lifecycle/program_end.h"
+#include "ui/clipboard_guard.h"
 #include "ui/period_timer.h"
 #include "ui/preview_pane.h"
 #include "ui/qt_text.h"
@@ -136,7 +137,11 @@ bool QtControls::copy_to_clipboard(std::string_view text) {
     const QString name = to_qstring(text);
     auto* data = new QMimeData;
     data->setText(name);
-    clipboard->setMimeData(data, QClipboard::Clipboard);  // the clipboard owns it now
+    {
+        // The program's own write, which the guard against the pane's pages keeps.
+        const ClipboardGuard::OwnWrite own(window().clipboard_guard());
+        clipboard->setMimeData(data, QClipboard::Clipboard);  // the clipboard owns it now
+    }
     const QMimeData* held = clipboard->mimeData(QClipboard::Clipboard);
     return held != nullptr && held->hasText() && held->text() == name;
 }

@@ -76,6 +76,10 @@ std::optional<std::string> usable_proxy(const std::vector<std::string>& answers)
     return std::nullopt;
 }
 
+std::vector<std::string> desktop_proxies(std::string_view address) {
+    return ProxyFactory::instance().proxies_for(std::string(address));
+}
+
 bool environment_names_proxy(std::string_view scheme) {
     if (is_set("all_proxy") || is_set("ALL_PROXY")) return true;
     if (scheme == "http") return is_set("http_proxy");
@@ -85,8 +89,7 @@ bool environment_names_proxy(std::string_view scheme) {
 
 void use_system_proxy(CURL* easy, std::string_view scheme, std::string_view address) {
     if (environment_names_proxy(scheme)) return;
-    const std::optional<std::string> proxy =
-        usable_proxy(ProxyFactory::instance().proxies_for(std::string(address)));
+    const std::optional<std::string> proxy = usable_proxy(desktop_proxies(address));
     // libcurl copies the string.
     if (proxy) curl_easy_setopt(easy, CURLOPT_PROXY, proxy->c_str());
 }

@@ -22,6 +22,11 @@ namespace pricelookup::search::detail {
 //   {"wpad://"}                            -> nothing
 std::optional<std::string> usable_proxy(const std::vector<std::string>& answers);
 
+// libproxy's answers for an address, as the desktop's settings give them (in order of
+// preference); none when libproxy cannot be asked.
+//   GNOME set to manual, http proxy p:3128 -> {"http://p:3128"}
+std::vector<std::string> desktop_proxies(std::string_view address);
+
 // True when the environment names a proxy that libcurl uses for an address of this
 // scheme: http_proxy for http, https_proxy or HTTPS_PROXY for https, all_proxy or
 // ALL_PROXY for both ("HTTP_PROXY" in capitals libcurl ignores, and so does this).

@@ -16,8 +16,10 @@
 #include <QScrollBar>
 
 #include "ui/accessible_factory.h"
+#include "ui/clipboard_guard.h"
 #include "ui/keyword_box.h"
 #include "ui/page_dialog_close_watch.h"
+#include "ui/pane_escape_watch.h"
 #include "ui/period_timer.h"
 #include "ui/preview_pane.h"
 #include "ui/qt_text.h"
@@ -76,6 +78,9 @@ MainWindow::MainWindow(QWidget* parent)
 
     m_close_watch = std::make_unique<PageDialogCloseWatch>(
         *this, [this] { return m_preview_pane->page_dialog_open(); });
+    m_escape_watch = std::make_unique<PaneEscapeWatch>(*m_preview_pane, *this);
+    m_clipboard_guard = new ClipboardGuard([this] { return m_preview_pane->view() != nullptr; },
+                                           [this] { return m_keyword_box->selectedText(); }, this);
 }
 
 MainWindow::~MainWindow() = default;

@@ -19,7 +19,9 @@ class QPushButton;
 
 namespace pricelookup::ui {
 
+class ClipboardGuard;
 class PageDialogCloseWatch;
+class PaneEscapeWatch;
 class PeriodTimer;
 class PreviewPane;
 class ResultList;
@@ -34,6 +36,9 @@ public:
 
     QLabel* hint_label() const { return m_hint_label; }
     QLineEdit* keyword_box() const { return m_keyword_box; }
+    // What keeps the preview pane's pages off the clipboard; the program's own writes
+    // go through it.
+    ClipboardGuard& clipboard_guard() const { return *m_clipboard_guard; }
     QPushButton* search_button() const { return m_search_button; }
     ResultList* result_list() const { return m_result_list; }
     PreviewPane* preview_pane() const { return m_preview_pane; }
@@ -107,6 +112,9 @@ private:
     QSize m_fixed_client_size;
     // The close box works while a dialog of the preview page is open, too.
     std::unique_ptr<PageDialogCloseWatch> m_close_watch;
+    // Esc closes the window while the focus is in the preview pane, too.
+    std::unique_ptr<PaneEscapeWatch> m_escape_watch;
+    ClipboardGuard* m_clipboard_guard = nullptr;
 };
 
 }  // namespace pricelookup::ui

@@ -1,5 +1,15 @@
 #include "ui/preview_page.h"
 
+#include <QAuthenticator>
+#include <QCoreApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWebEngineView>
+
+#include "ui/page_dialog_texts.h"
+#include "ui/pane_boundary.h"
+#include "ui/qt_text.h"
 #include "ui/window_definition.h"
 
 namespace pricelookup::ui {
@@ -17,15 +27,33 @@ class OpenDialog {
     int& m_open;
 };
 
+// The web engine asks whether a page that registered a leave handler may be left with
+// a confirm() of this text, translated as the engine's own texts are.
+bool is_leave_question(const QString& message) {
+    return message == QCoreApplication::translate(
+                          "QWebEnginePage",
+                          "Are you sure you want to leave this page? Changes that you made may "
+                          "not be saved.");
+}
+
+QString title_for(std::string_view title, const QUrl& origin) {
+    const QString host = origin.host();
+    return host.isEmpty() ? to_qstring(title) : to_qstring(title) + QStringLiteral(" - ") + host;
+}
+
 }  // namespace
 
-PreviewPage::PreviewPage(QObject* parent) : QWebEnginePage(parent) {
+PreviewPage::PreviewPage(QObject* parent, ProxyLoginSource proxy_login)
+    : QWebEnginePage(parent), m_proxy_login(std::move(proxy_login)) {
     connect(this, &QWebEnginePage::loadStarted, this, [this] { m_load_finished = false; });
     connect(this, &QWebEnginePage::loadFinished, this, [this] { m_load_finished = true; });
+    connect(this, &QWebEnginePage::proxyAuthenticationRequired, this, &PreviewPage::answer_proxy);
+    refuse_page_requests(*this);
 }
 
 void PreviewPage::begin_load(const QUrl& url) {
     m_load_finished = false;
+    m_proxies_answered.clear();
     load(url);
 }
 
@@ -38,20 +66,57 @@ bool PreviewPage::may_open_dialog() {
 void PreviewPage::javaScriptAlert(const QUrl& origin, const QString& message) {
     if (!may_open_dialog()) return;
     const OpenDialog open(m_open);
-    QWebEnginePage::javaScriptAlert(origin, message);
+    QMessageBox::information(QWebEngineView::forPage(this), title_for(page_alert_title, origin),
+                             message.toHtmlEscaped());
 }
 
 bool PreviewPage::javaScriptConfirm(const QUrl& origin, const QString& message) {
+    // The next address wins without a question, whatever the page registered.
+    if (is_leave_question(message)) return true;
     if (!may_open_dialog()) return false;
     const OpenDialog open(m_open);
-    return QWebEnginePage::javaScriptConfirm(origin, message);
+    return QMessageBox::information(QWebEngineView::forPage(this),
+                                    title_for(page_confirm_title, origin), message.toHtmlEscaped(),
+                                    QMessageBox::Ok, QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 bool PreviewPage::javaScriptPrompt(const QUrl& origin, const QString& message,
                                    const QString& default_value, QString* result) {
     if (!may_open_dialog()) return false;
     const OpenDialog open(m_open);
-    return QWebEnginePage::javaScriptPrompt(origin, message, default_value, result);
+    bool accepted = false;
+    const QString text =
+        QInputDialog::getText(QWebEngineView::forPage(this), title_for(page_prompt_title, origin),
+                              message.toHtmlEscaped(), QLineEdit::Normal, default_value, &accepted);
+    if (accepted && result != nullptr) *result = text;
+    return accepted;
+}
+
+bool PreviewPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool) {
+    return stays_in_pane(url);
+}
+
+QStringList PreviewPage::chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) {
+    // Uploads have no place in a picture preview: every file chooser ends with no file.
+    return {};
+}
+
+void PreviewPage::answer_proxy(const QUrl& url, QAuthenticator* authenticator,
+                               const QString& proxy_host) {
+    if (!m_proxies_answered.contains(proxy_host) && m_proxy_login) {
+        if (const std::optional<ProxyLogin> login =
+                m_proxy_login(url.toString().toStdString(), proxy_host.toStdString())) {
+            m_proxies_answered.insert(proxy_host);
+            authenticator->setUser(QString::fromStdString(login->user));
+            authenticator->setPassword(QString::fromStdString(login->password));
+            return;
+        }
+    }
+    // A null authenticator cancels the request; one left as it came would be answered
+    // with empty credentials, and the proxy asked again without end. What the proxy
+    // answered instead of the picture is not shown: the pane goes blank.
+    *authenticator = QAuthenticator();
+    QTimer::singleShot(0, this, [this] { load(QUrl(QStringLiteral("about:blank"))); });
 }
 
 }  // namespace pricelookup::ui

@@ -6,16 +6,36 @@
 // boxes without end. Past the limit a dialog is dismissed at once, as if cancelled
 // (alert returns, confirm gives false, prompt gives null). A page cannot renew its
 // share by reloading or navigating itself: only the pane's next address does.
+// The boxes carry the program's own Chinese titles. The page never asks whether it may
+// be left: the pane's next address always wins. It navigates nowhere outside the web
+// (see pane_boundary.h), offers no file to choose, and answers its proxy's request for
+// credentials with the login it is given, once for each proxy and address.
 
+#include <QSet>
 #include <QWebEnginePage>
+#include <functional>
+#include <optional>
+#include <string>
+
+class QAuthenticator;
 
 namespace pricelookup::ui {
+
+// A user name and password for a proxy.
+struct ProxyLogin {
+    std::string user;
+    std::string password;
+};
+// The login for the proxy at `proxy_host` (host only) that a request for `address` goes
+// through, as the program's own fetch would give it; nothing when it has none.
+using ProxyLoginSource = std::function<std::optional<ProxyLogin>(const std::string& address,
+                                                                 const std::string& proxy_host)>;
 
 class PreviewPage : public QWebEnginePage {
     Q_OBJECT
 
   public:
-    explicit PreviewPage(QObject* parent = nullptr);
+    explicit PreviewPage(QObject* parent = nullptr, ProxyLoginSource proxy_login = {});
 
     // How many dialogs the page has opened so far.
     //   after a script's three alert() calls: 3; after a fourth: still 3
@@ -39,10 +59,19 @@ class PreviewPage : public QWebEnginePage {
     bool javaScriptConfirm(const QUrl& origin, const QString& message) override;
     bool javaScriptPrompt(const QUrl& origin, const QString& message, const QString& default_value,
                           QString* result) override;
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) override;
+    QStringList chooseFiles(FileSelectionMode mode, const QStringList& old_files,
+                            const QStringList& accepted_mime_types) override;
 
   private:
     // Counts a dialog that may open; false once the page has opened its share.
     bool may_open_dialog();
+    // Gives the proxy the login once; a second request of the same proxy for the same
+    // address (a wrong password) is cancelled and the pane goes blank.
+    void answer_proxy(const QUrl& url, QAuthenticator* authenticator, const QString& proxy_host);
+
+    ProxyLoginSource m_proxy_login;
+    QSet<QString> m_proxies_answered;
 
     int m_dialogs = 0;
     int m_open = 0;

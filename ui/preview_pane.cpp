@@ -7,8 +7,8 @@
 #include <QWebEngineView>
 
 #include "ui/address_space.h"
+#include "ui/engine_language.h"
 #include "ui/preview_address.h"
-#include "ui/preview_page.h"
 #include "ui/qt_text.h"
 #include "ui/renderer_memory_watch.h"
 #include "ui/window_definition.h"
@@ -85,11 +85,15 @@ void PreviewPane::on_page_stuck() {
 
 void PreviewPane::create_view() {
     const bool had_focus = hasFocus();
+    use_chinese_engine_texts();
     m_memory_watch = std::make_unique<RendererMemoryWatch>(m_memory_bound);
     m_view = new QWebEngineView(this);
     // Screen readers name the view, which takes the pane's place and focus, as the pane.
     m_view->setAccessibleName(accessibleName());
     m_view->setGeometry(rect());
+    // The view's own menu offers to save the page, show its source and the like: ways
+    // out of a picture preview that it has no use for.
+    m_view->setContextMenuPolicy(Qt::NoContextMenu);
     // Focus given to the pane, by Tab or by a click, goes on to the view.
     setFocusProxy(m_view);
     // The view hands its focus on to a widget of the engine's that screen readers cannot
@@ -116,7 +120,7 @@ void PreviewPane::replace_page() {
     // that setting another one does not delete it while it may be inside a dialog of
     // its own; it is deleted once the event loop is back at this level.
     PreviewPage* old = m_page;
-    m_page = new PreviewPage(this);
+    m_page = new PreviewPage(this, m_proxy_login);
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             [this, page = m_page](QWebEnginePage::RenderProcessTerminationStatus status) {
                 if (page == m_page && status != QWebEnginePage::NormalTerminationStatus) {

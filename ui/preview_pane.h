@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "ui/preview_page.h"
+
 class QWebEngineView;
 
 namespace pricelookup::ui {
@@ -61,6 +63,11 @@ class PreviewPane : public QWidget {
     // The watch, or nullptr while there is no web view.
     const RendererMemoryWatch* memory_watch() const { return m_memory_watch.get(); }
 
+    // The login each page of the pane gives a proxy that asks for one (see PreviewPage),
+    // from the next page on.
+    //   pane.set_proxy_login([](auto& address, auto& proxy) { return ProxyLogin{"ann", "pw"}; });
+    void set_proxy_login(ProxyLoginSource proxy_login) { m_proxy_login = std::move(proxy_login); }
+
     // What show_address loads for `address`.
     //   "http://img/a.jpg" -> http://img/a.jpg;  "javascript:x" -> about:blank
     static QUrl url_to_load(std::string_view address);
@@ -84,6 +91,7 @@ class PreviewPane : public QWidget {
     int m_navigations = 0;
     std::size_t m_memory_bound;
     std::unique_ptr<RendererMemoryWatch> m_memory_watch;
+    ProxyLoginSource m_proxy_login;
 };
 
 }  // namespace pricelookup::ui

@@ -23,6 +23,7 @@
 #include "app/drawn_page_source.h"
 #include "app/event_table.h"
 #include "app/event_wiring.h"
+#include "app/pane_proxy_login.h"
 #include "app/qt_controls.h"
 #include "app/qt_shell.h"
 #include "lifecycle/program_path.h"
@@ -31,6 +32,7 @@
 #include "search/search_state.h"
 #include "tests/search/support/loopback_server.h"
 #include "ui/main_window.h"
+#include "ui/preview_pane.h"
 #include "ui/qt_text.h"
 #include "ui/result_list.h"
 
@@ -60,6 +62,7 @@ class WiredWindowTest : public ::testing::Test {
         events = std::make_unique<ui::EventDispatcher>(
             ui::HandlerContext{*controls, shell, search_state, *pages, query_prefix}, shell.gate());
         ui::connect_events(*window, *events);
+        give_pane_search_proxy_login(*window->preview_pane());
         window->place_on_screen();
         window->show();
         window->activateWindow();

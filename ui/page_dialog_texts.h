@@ -1,0 +1,14 @@
+#pragma once
+
+// The titles of the boxes the preview pane opens for a page's alert(), confirm() and
+// prompt(), each followed by " - " and the host of the page that asks.
+
+#include <string_view>
+
+namespace pricelookup::ui {
+
+inline constexpr std::string_view page_alert_title = "网页消息";
+inline constexpr std::string_view page_confirm_title = "网页询问";
+inline constexpr std::string_view page_prompt_title = "网页输入";
+
+}  // namespace pricelookup::ui
