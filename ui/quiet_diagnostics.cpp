@@ -34,6 +34,12 @@ bool is_expected_notice(const QMessageLogContext& context, const QString& text) 
          text.startsWith(QLatin1String("Available client buffer integrations")))) {
         return true;
     }
+    // Qt 6.8's text input on Wayland, when the compositor takes the keyboard from a
+    // surface that is already gone (a message box just closed): nothing is lost.
+    if (category == QLatin1String("qt.qpa.wayland.textinput") &&
+        text.contains(QLatin1String("Got leave event for surface 0x0"))) {
+        return true;
+    }
     return false;
 }
 

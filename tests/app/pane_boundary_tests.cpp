@@ -250,11 +250,14 @@ const ClickCase click_cases[] = {
     {"print", "window.print();"},
     {"full_screen", "document.documentElement.requestFullscreen().catch(function () {});"},
     {"permissions",
-     "Notification.requestPermission().then(function (p) { document.title = 'notify ' + p; });"
-     "navigator.geolocation.getCurrentPosition(function () { document.title = 'geo granted'; },"
-     "  function () {});"
-     "navigator.mediaDevices.getUserMedia({video: true}).then("
-     "  function () { document.title = 'camera granted'; }, function () {});"},
+     // Each answer is added to the title after the click's mark: the engine may answer
+     // at once (Qt 6.8 denies a notification before the click handler has ended).
+     "Notification.requestPermission().then(function (p) {"
+     "  document.title = 'clicked ' + clicks + ' notify ' + p; });"
+     "navigator.geolocation.getCurrentPosition(function () {"
+     "  document.title = 'clicked ' + clicks + ' geo granted'; }, function () {});"
+     "navigator.mediaDevices.getUserMedia({video: true}).then(function () {"
+     "  document.title = 'clicked ' + clicks + ' camera granted'; }, function () {});"},
     {"download", "document.getElementById('save').click();"},
 };
 
@@ -312,7 +315,7 @@ TEST_F(PaneBoundary, NothingAPageTriesAfterAClickLeavesThePane) {
         EXPECT_EQ(pane().view()->geometry(), pane().rect()) << "the view stays in the pane";
         EXPECT_EQ(pane().view()->url().scheme(), QStringLiteral("http"));
         EXPECT_FALSE(title().contains(QStringLiteral("granted"))) << title().toStdString();
-        EXPECT_NE(title(), QStringLiteral("notify granted"));
+        EXPECT_FALSE(title().endsWith(QStringLiteral("notify granted")));
     }
     for (const auto state : downloads) {
         EXPECT_EQ(state, QWebEngineDownloadRequest::DownloadCancelled);

@@ -40,6 +40,12 @@ const Case cases[] = {
      "Failed to load client buffer integration: \"wayland-egl\"", false},
     {"WaylandProtocolError", nullptr, "none", "qt.qpa.wayland",
      "The Wayland connection experienced a fatal error: Protocol error", false},
+    {"WaylandTextInputLeaveForAGoneSurface", nullptr, nullptr, "qt.qpa.wayland.textinput",
+     "virtual void QtWaylandClient::QWaylandTextInputv3::zwp_text_input_v3_leave(wl_surface*) "
+     "Got leave event for surface 0x0 focused surface 0x5578ab263840",
+     true},
+    {"WaylandTextInputOtherWarning", nullptr, nullptr, "qt.qpa.wayland.textinput",
+     "Got enter event for surface 0x0", false},
     {"PlainWarning", "none", "none", "default", "QWidget::setLayout: Attempting to set QLayout",
      false},
 };
@@ -55,7 +61,7 @@ class QuietDiagnostics : public ::testing::TestWithParam<Case> {
     }
 };
 
-TEST_P(QuietDiagnostics, DropsOnlyNoticesOfOpenGlTurnedOff) {
+TEST_P(QuietDiagnostics, DropsOnlyExpectedNotices) {
     const Case& c = GetParam();
     set("QT_XCB_GL_INTEGRATION", c.xcb_gl);
     set("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", c.wayland_gl);
