@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
-#include <vector>
 
 #include "search/system_proxy.h"
 
@@ -50,14 +49,12 @@ const char* set_variable(const char* name) {
 // The proxy address the environment names for the address's scheme, as libcurl picks it.
 const char* environment_proxy(std::string_view address) {
     const bool https = folded(address.substr(0, 6)) == "https:";
-    std::vector<const char*> names;
-    if (https) {
-        names = {"https_proxy", "HTTPS_PROXY"};
-    } else {
-        names = {"http_proxy"};
-    }
-    names.insert(names.end(), {"all_proxy", "ALL_PROXY"});
+    // The scheme's own variables first (http has only the lower-case one, as in libcurl),
+    // then those for every scheme.
+    const char* const names[] = {https ? "https_proxy" : "http_proxy",
+                                 https ? "HTTPS_PROXY" : nullptr, "all_proxy", "ALL_PROXY"};
     for (const char* name : names) {
+        if (name == nullptr) continue;
         if (const char* value = set_variable(name)) return value;
     }
     return nullptr;
