@@ -34,11 +34,12 @@ targets() {
   local fenced=0 number=0 line rest
   local definition='^[[:space:]]*\[[^]]+\]:[[:space:]]+([^[:space:]]+)'
   local inline='\]\(([^)[:space:]]*)([[:space:]]+"[^"]*")?\)'
+  local code='`[^`]*`'
   while IFS= read -r line; do
     number=$((number + 1))
     if [[ $line == '```'* ]]; then fenced=$((1 - fenced)); continue; fi
     [ "$fenced" = 1 ] && continue
-    line=$(printf '%s' "$line" | sed -E 's/`[^`]*`//g')
+    while [[ $line =~ $code ]]; do line=${line/"${BASH_REMATCH[0]}"/}; done
     if [[ $line =~ $definition ]]; then
       echo "$number ${BASH_REMATCH[1]}"
     fi
@@ -58,6 +59,7 @@ if [ ! -f "$root/README.md" ]; then
 fi
 
 broken=0
+declare -A headings=()
 for file in "${files[@]}"; do
   dir=$(dirname "$file")
   shown=${file#"$root"/}
@@ -82,9 +84,12 @@ for file in "${files[@]}"; do
       continue
     fi
     if [ -n "$part" ]; then
-      # Read whole first: grep -q stops at the first match, which would break the pipe.
-      headings=$([[ $destination == *.md ]] && anchors "$destination")
-      if ! grep -qxF -- "$part" <<<"$headings"; then
+      # Each file's headings are worked out once. They are read whole before grep, as
+      # grep -q stops at the first match, which would break a pipe.
+      if [ -z "${headings[$destination]+known}" ]; then
+        headings[$destination]=$([[ $destination == *.md ]] && anchors "$destination")
+      fi
+      if ! grep -qxF -- "$part" <<<"${headings[$destination]}"; then
         echo "$shown:$number: $target: no heading #$part there"
         broken=1
       fi
