@@ -25,7 +25,6 @@ struct KnownMessage {
     std::u16string_view shown;
 };
 constexpr std::array known_messages{
-    KnownMessage{window_definition_unreadable, u"载入窗口模板数据段出错!"},
     KnownMessage{main_window_not_created, u"载入启动窗口失败"},
     KnownMessage{control_window_missing, u"指定窗口或窗口组件不存在或尚未载入"},
 };

@@ -25,8 +25,6 @@ public:
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;
 
-    bool is_watching() const { return m_notifier != nullptr; }
-
 private:
     void read_pending();
 

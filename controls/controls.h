@@ -20,8 +20,8 @@ enum class MenuItem : std::uint8_t { previous_page, next_page, first_page, refre
 
 // The window's two timers.
 enum class Timer : std::uint8_t {
-    auto_search,  // 时钟1: armed by typing, runs the search a second later
-    clock,        // 时钟2: rewrites the clock in the status bar every second
+    auto_search,  // armed by typing, runs the search a second later
+    clock,        // rewrites the clock in the status bar every second
 };
 
 // Flags of show_message: which icon the box carries. Both boxes have one OK button.
@@ -35,7 +35,7 @@ class Controls {
 public:
     virtual ~Controls() = default;
 
-    // Keyword box 编辑框1.
+    // The keyword box.
     virtual std::string read_text() = 0;
     virtual void set_focus() = 0;
 
@@ -48,10 +48,10 @@ public:
     // came due but was not delivered yet; any other period restarts the countdown.
     virtual void set_period(Timer timer, std::int32_t period_ms) = 0;
 
-    // Status bar 状态条1: parts 0, 1 and 2. Other part indexes change nothing.
+    // The status bar: parts 0, 1 and 2. Other part indexes change nothing.
     virtual void set_part_text(std::int32_t part, std::string_view text) = 0;
 
-    // Result list 超级列表框1.
+    // The result list.
     virtual void clear_rows() = 0;
     // Appends a row with `caption` in column 0 and empty cells elsewhere; gives its
     // index, or no_row when the list cannot take another row.
@@ -64,7 +64,7 @@ public:
     // closes it. Timers keep running meanwhile; the main window takes no input.
     virtual void show_message(std::string_view text, std::int32_t flags) = 0;
 
-    // Preview pane 超文本浏览框1: keeps `address` as its own and starts loading it
+    // The preview pane: keeps `address` as its own and starts loading it
     // anew, even when it is the address already shown; returns at once. Only absolute
     // http and https addresses are loaded: any other (empty, relative, malformed,
     // file:, javascript:, data: ...) shows a blank page.

@@ -9,10 +9,7 @@
 
 namespace pricelookup::app {
 
-inline constexpr std::string_view fatal_error_caption = "错误";
-
 // Fatal errors the program itself reports, all with error code 0.
-inline constexpr std::string_view window_definition_unreadable = "载入窗口模板数据段出错!";
 inline constexpr std::string_view main_window_not_created = "载入启动窗口失败";
 inline constexpr std::string_view control_window_missing = "指定窗口或窗口组件不存在或尚未载入";
 

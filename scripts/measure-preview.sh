@@ -5,7 +5,7 @@
 # minimal web view and a plain Qt Widgets window, alternated in each run.
 #   scripts/measure-preview.sh [runs] [--opengl]
 # runs defaults to 5; --opengl adds the program on OpenGL as it drew before. Builds
-# the benchmark in build/ first. Prints each run and the medians (see README).
+# the benchmark in build/ first. Prints each run and the medians (see docs/figures.md).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cmake --build "$root/build" --target preview_on_screen_bench >/dev/null

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the program and runs the whole test suite. Works on a fresh Debian 12 machine:
+# Builds the program and runs the whole test suite. Works on a fresh Debian 12 or 13 machine:
 # it installs what it needs first.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

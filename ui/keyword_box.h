@@ -1,7 +1,7 @@
 #pragma once
 
-// 编辑框1: a single-line edit whose selection is hidden while it does not have the
-// focus (a menu open, a message box up, another control focused); the selection
+// The keyword box: a single-line edit whose selection is hidden while it does not
+// have the focus (a menu open, a message box up, another control focused); the selection
 // itself stays and shows again when the focus comes back.
 
 #include <QLineEdit>

@@ -216,9 +216,10 @@ void MainWindow::fit_outer_size() {
 }
 
 bool MainWindow::event(QEvent* event) {
-    // Once the preview pane's web engine has its renderer, the toolkit recreates the
-    // window's native surface for GL, and an activation asked for before is lost with
-    // the old one. Ask again, unless the user has moved on to another window.
+    // The window draws in software and keeps its native surface; but where a user has
+    // chosen OpenGL drawing, the toolkit recreates the surface for GL at the web
+    // engine's first picture, and an activation asked for before is lost with the old
+    // one. Ask again, unless the user has moved on to another window.
     if (event->type() == QEvent::WinIdChange && isVisible()) {
         const QWidget* active = QApplication::activeWindow();
         if (active == nullptr || active == this) activateWindow();

@@ -46,7 +46,6 @@ public:
     // Writes a status part as set_part_text does; part 0 is announced to screen readers.
     void set_status_part_text(std::int32_t part, const QString& text);
     StatusBar* status_bar() const { return m_status_bar; }
-    static constexpr std::int32_t status_part_count = 3;
     PeriodTimer* timer(Timer which) const;
     QAction* menu_action(MenuItem item) const;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// 状态条1: a status bar whose parts sit side by side from its left edge with exactly
+// The status bar: its parts sit side by side from its left edge with exactly
 // their defined widths, so that their right edges are the sums of the widths. The
 // toolkit's own status bar layout adds a margin before the first part and spacing
 // between parts; the parts here are placed by the bar itself instead.

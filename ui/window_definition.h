@@ -130,7 +130,8 @@ inline constexpr std::array status_parts{
     StatusPart{400, "时间"},
 };
 
-// 时钟1 starts stopped; 时钟2 runs from the window's creation on.
+// The auto-search timer (时钟1) starts stopped; the clock timer (时钟2) runs from the
+// window's creation on.
 inline constexpr std::int32_t auto_search_timer_start_period = 0;
 inline constexpr std::int32_t clock_timer_start_period = 1000;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The clock handler: run on every tick of the clock timer 时钟2.
+// The clock handler: run on every tick of the clock timer.
 
 #include "controls/controls.h"
 #include "view/date_time.h"

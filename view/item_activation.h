@@ -1,7 +1,7 @@
 #pragma once
 
 // The item activation handler: run for every left click in the rows area of the
-// result list 超级列表框1, after the click has changed the selection.
+// result list, after the click has changed the selection.
 
 #include <string_view>
 

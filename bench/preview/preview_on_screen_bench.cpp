@@ -9,7 +9,7 @@
 // the window was shown, right before the first picture (the program: after a search
 // has listed its rows) and a second after it, beside a plain Qt Widgets window of the
 // same controls.
-//   scripts/measure-preview.sh [runs]          (an X server of its own; see README)
+//   scripts/measure-preview.sh [runs]          (an X server of its own; see docs/figures.md)
 //   preview_on_screen_bench [runs] [--opengl]  (on the X server of $DISPLAY)
 // --opengl adds the program as it ran before, on OpenGL: the user's own settings
 // QSG_RHI_BACKEND=opengl and QT_XCB_GL_INTEGRATION=xcb_glx, which the program keeps.

@@ -25,6 +25,7 @@
 #include <QWindow>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,7 @@
 #include "app/qt_shell.h"
 #include "ui/main_window.h"
 #include "ui/result_list.h"
+#include "ui/window_definition.h"
 
 namespace {
 
@@ -120,7 +122,7 @@ void measure(ui::MainWindow& window) {
     report_cell_fit(list, 5, "2026-10-15", "quote_date");
     report_button_fit(*window.search_button(), "search_button");
     report_label_fit(*window.hint_label(), "hint_label");
-    for (int part = 0; part < ui::MainWindow::status_part_count; ++part) {
+    for (int part = 0; part < std::ssize(ui::definition::status_parts); ++part) {
         report_label_fit(*window.status_part(part),
                          QString("status_%1").arg(part).toLatin1().constData());
     }

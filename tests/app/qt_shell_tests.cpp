@@ -105,7 +105,6 @@ TEST(FatalErrorBoxText, ReadsAsTheGbkMessageWithLineFeeds) {
     };
     const Case cases[] = {
         {0, std::string(main_window_not_created)},
-        {0, std::string(window_definition_unreadable)},
         {0, std::string(control_window_missing)},
         {0, allocation_failure_message(123456)},
         {7, "测试错误"},
