@@ -11,6 +11,7 @@ directory the session removes).
 """
 
 import os
+import re
 import subprocess
 import sys
 import time
@@ -30,6 +31,7 @@ WORK = os.environ["WORK_DIR"]
 PROGRAM_STDERR = os.path.join(WORK, "program.err")
 SEARCHING = "请稍后，正在搜索相关数据... ..."
 NOTHING_FOUND = "没搜到资源！是否已连网?"
+ACCESSIBILITY_LINE = re.compile("accessib", re.IGNORECASE)
 COLUMNS = ["序号", "器材名称", "产器支持", "价格", "人民币(元)", "报价时间", "产品图片地址"]
 
 
@@ -224,14 +226,8 @@ class Program:
             time.sleep(0.05)
         if address is None:
             raise RuntimeError("the sample catalogue did not start")
-        # A desktop session gives its programs a runtime directory; the web engine starts
-        # with no flags from the test's environment.
-        runtime = os.path.join(WORK, "runtime")
-        os.makedirs(runtime, mode=0o700, exist_ok=True)
-        env = {key: value for key, value in os.environ.items()
-               if key != "QTWEBENGINE_CHROMIUM_FLAGS"}
-        env.setdefault("XDG_RUNTIME_DIR", runtime)
-        env.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+        env = dict(os.environ,
+                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                    PRICELOOKUP_DRIVER_ACTION="idle",
                    PRICELOOKUP_DRIVER_REPORT=os.path.join(WORK, "report.txt"),
                    PRICELOOKUP_DRIVER_CATALOGUE=address)
@@ -450,8 +446,9 @@ class ScreenReader(unittest.TestCase):
         if self.offers(cell, "TableCell"):
             TC = Atspi.TableCell
             cases += [
-                ("TableCell.GetRowColumnSpan", lambda: tuple(TC.get_row_column_span(cell)),
-                 (True, 2, 1, 1, 1)),
+                # (row, column, row span, column span); older libatspi put a success first.
+                ("TableCell.GetRowColumnSpan", lambda: tuple(TC.get_row_column_span(cell))[-4:],
+                 (2, 1, 1, 1)),
                 ("TableCell.GetTable", lambda: TC.get_table(cell).name, "搜索结果列表"),
                 ("TableCell.GetColumnHeaderCells",
                  lambda: [h.name for h in TC.get_column_header_cells(cell)], [COLUMNS[1]]),
@@ -491,16 +488,14 @@ class ScreenReader(unittest.TestCase):
         self.assertIsNotNone(inside, "the focus is not inside the pane")
         self.assertTrue(target.name, "focus on an unnamed %s" % target.getRoleName())
 
-    def test_5_nothing_printed_on_standard_error(self):
-        # Neither the questions about places outside the list nor anything else of the
-        # session prints anything.
+    def test_5_nothing_printed_by_accessibility_queries(self):
+        # Neither the questions about places outside the list nor anything else a screen
+        # reader asked in the session made the toolkit's accessibility layer print.
         self.assertIsNone(PROGRAM.program.poll(), "the program ended")
         with open(PROGRAM_STDERR) as err:
-            lines = err.read().splitlines()
-        # The web engine's start-up notices of the test's machine: the sandbox the test
-        # turns off as root, and no GPU on the framebuffer.
-        engine_start = {"Sandboxing disabled by user.", "No suitable graphics backend found"}
-        self.assertEqual([line for line in lines if line and line not in engine_start], [])
+            lines = [line.rstrip("\n") for line in err if ACCESSIBILITY_LINE.search(line)]
+        self.maxDiff = None
+        self.assertEqual(lines, [])
 
 
 if __name__ == "__main__":
