@@ -22,13 +22,16 @@ void drop_expected_notices(QtMsgType type, const QMessageLogContext& context, co
 // object that is not there (a row past the end, a child index past the last, an object
 // gone since the screen reader learnt of it): the screen reader gets no object or an
 // error, as it should, and the bridge says so besides. What it says of a fault of its
-// own (an object without the interface its role promises) is kept.
-bool is_screen_reader_question_answered(QLatin1String category, const QString& text) {
+// own (an object without the interface its role promises) is kept. Nor is it a fault
+// that a screen reader listens for an event the bridge never sends (Orca 48 asks for
+// "Window:Destroy:", which Qt 6.8 does not know).
+bool is_remark_on_a_screen_readers_request(QLatin1String category, const QString& text) {
     if (category == QLatin1String("qt.accessibility.atspi")) {
         return text.startsWith(QLatin1String("Invalid index for tableInterface")) ||
                (text.startsWith(QLatin1String("AtSpiAdaptor::")) &&
                 text.contains(QLatin1String(" No cell at index: "))) ||
-               text.startsWith(QLatin1String("Could not find accessible on path: "));
+               text.startsWith(QLatin1String("Could not find accessible on path: ")) ||
+               text.startsWith(QLatin1String("Subscription string not handled: "));
     }
     if (category == QLatin1String("qt.accessibility.core")) {
         return text.startsWith(QLatin1String("Selection index ")) &&
@@ -59,7 +62,7 @@ bool is_expected_notice(const QMessageLogContext& context, const QString& text) 
         text.contains(QLatin1String("Got leave event for surface 0x0"))) {
         return true;
     }
-    return is_screen_reader_question_answered(category, text);
+    return is_remark_on_a_screen_readers_request(category, text);
 }
 
 void quiet_toolkit_diagnostics() {

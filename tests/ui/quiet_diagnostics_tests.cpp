@@ -59,6 +59,8 @@ const Case cases[] = {
      "Could not find accessible on path: \"/org/a11y/atspi/accessible/2147483695\"", true},
     {"ScreenReaderAskedForASelectionPastTheEnd", nullptr, nullptr, "qt.accessibility.core",
      "Selection index 1000000 out of range.", true},
+    {"ScreenReaderListensForAnEventNeverSent", nullptr, nullptr, "qt.accessibility.atspi",
+     "Subscription string not handled: \"Window:Destroy:\"", true},
     {"BridgeObjectWithoutItsInterface", nullptr, nullptr, "qt.accessibility.atspi",
      "Could not find table cell interface for: \"/org/a11y/atspi/accessible/12\"", false},
     {"InvalidIndexRemarkInAnotherCategory", nullptr, nullptr, "default",
