@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QWindow>
 
+#include "ui/result_list.h"
+#include "ui/result_list_accessible.h"
 #include "ui/status_announcer.h"
 
 namespace pricelookup::ui {
@@ -43,6 +45,18 @@ class ShownWindowsApplication : public QAccessibleApplication {
     }
 };
 
+// The result list's description, in front of the toolkit's own, which is asked for here:
+// while it is, this factory leaves the list to the toolkit.
+QAccessibleInterface* result_list_accessible(ResultList* list) {
+    static bool asking_toolkit = false;
+    if (asking_toolkit) return nullptr;
+    asking_toolkit = true;
+    QAccessibleInterface* toolkit = QAccessible::queryAccessibleInterface(list);
+    asking_toolkit = false;
+    if (toolkit == nullptr || toolkit->tableInterface() == nullptr) return nullptr;
+    return make_result_list_accessible(list, toolkit);
+}
+
 QAccessibleInterface* program_accessible(const QString& class_name, QObject* object) {
     if (object == qApp && class_name == QLatin1String("QApplication")) {
         return new ShownWindowsApplication;
@@ -50,6 +64,7 @@ QAccessibleInterface* program_accessible(const QString& class_name, QObject* obj
     if (auto* announcer = qobject_cast<StatusAnnouncer*>(object)) {
         return new QAccessibleWidget(announcer, QAccessible::Notification);
     }
+    if (auto* list = qobject_cast<ResultList*>(object)) return result_list_accessible(list);
     return nullptr;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // What screen readers are told about the program's own objects beyond what the
-// toolkit says by itself: the status announcer is a notification, and the program's
+// toolkit says by itself: the status announcer is a notification, the result list
+// answers about places outside it (result_list_accessible.h), and the program's
 // top-level objects are the windows that are shown. The web view draws through an
 // offscreen window that is never shown; listed, it would be a hidden, empty top-level
 // window named "Offscreen" beside the main window.

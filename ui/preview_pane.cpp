@@ -8,6 +8,7 @@
 
 #include "ui/address_space.h"
 #include "ui/engine_language.h"
+#include "ui/pane_document_name.h"
 #include "ui/preview_address.h"
 #include "ui/qt_text.h"
 #include "ui/renderer_memory_watch.h"
@@ -86,6 +87,7 @@ void PreviewPane::on_page_stuck() {
 void PreviewPane::create_view() {
     const bool had_focus = hasFocus();
     use_chinese_engine_texts();
+    describe_pages_to_screen_readers();
     m_memory_watch = std::make_unique<RendererMemoryWatch>(m_memory_bound);
     m_view = new QWebEngineView(this);
     // Screen readers name the view, which takes the pane's place and focus, as the pane.
@@ -121,6 +123,7 @@ void PreviewPane::replace_page() {
     // its own; it is deleted once the event loop is back at this level.
     PreviewPage* old = m_page;
     m_page = new PreviewPage(this, m_proxy_login);
+    name_untitled_documents(m_page, accessibleName());
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             [this, page = m_page](QWebEnginePage::RenderProcessTerminationStatus status) {
                 if (page == m_page && status != QWebEnginePage::NormalTerminationStatus) {

@@ -18,6 +18,28 @@ void drop_expected_notices(QtMsgType type, const QMessageLogContext& context, co
     if (next_handler != nullptr) next_handler(type, context, text);
 }
 
+// Qt 6.8's accessibility bridge, answering a screen reader's question about a place or an
+// object that is not there (a row past the end, a child index past the last, an object
+// gone since the screen reader learnt of it): the screen reader gets no object or an
+// error, as it should, and the bridge says so besides. What it says of a fault of its
+// own (an object without the interface its role promises) is kept. Nor is it a fault
+// that a screen reader listens for an event the bridge never sends (Orca 48 asks for
+// "Window:Destroy:", which Qt 6.8 does not know).
+bool is_remark_on_a_screen_readers_request(QLatin1String category, const QString& text) {
+    if (category == QLatin1String("qt.accessibility.atspi")) {
+        return text.startsWith(QLatin1String("Invalid index for tableInterface")) ||
+               (text.startsWith(QLatin1String("AtSpiAdaptor::")) &&
+                text.contains(QLatin1String(" No cell at index: "))) ||
+               text.startsWith(QLatin1String("Could not find accessible on path: ")) ||
+               text.startsWith(QLatin1String("Subscription string not handled: "));
+    }
+    if (category == QLatin1String("qt.accessibility.core")) {
+        return text.startsWith(QLatin1String("Selection index ")) &&
+               text.endsWith(QLatin1String(" out of range."));
+    }
+    return false;
+}
+
 }  // namespace
 
 bool is_expected_notice(const QMessageLogContext& context, const QString& text) {
@@ -40,7 +62,7 @@ bool is_expected_notice(const QMessageLogContext& context, const QString& text) 
         text.contains(QLatin1String("Got leave event for surface 0x0"))) {
         return true;
     }
-    return false;
+    return is_remark_on_a_screen_readers_request(category, text);
 }
 
 void quiet_toolkit_diagnostics() {

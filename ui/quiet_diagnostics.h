@@ -3,7 +3,9 @@
 // What the toolkit prints by itself in normal use. The program's own choices (drawing
 // without OpenGL) make the platform plugins say that they have no OpenGL, and the web
 // engine describes its set-up at its start; neither is a fault, and a user who starts
-// the program from a terminal should not see either. Everything else the toolkit says,
+// the program from a terminal should not see either. Nor does the accessibility bridge's
+// remark that a screen reader asked about a place or object that is not there (the
+// screen reader gets its answer). Everything else the toolkit says,
 // warnings of real faults above all, still goes to standard error.
 
 class QMessageLogContext;
@@ -24,6 +26,9 @@ void quiet_toolkit_diagnostics();
 // Wayland), whoever told it.
 //   ("default", "QXcbIntegration: Cannot create platform OpenGL context, ...") with
 //   QT_XCB_GL_INTEGRATION=none -> true;  ("qt.qpa.wayland", "Wayland connection broke") -> false
+// Also whether it is the accessibility bridge's remark on a question about nothing.
+//   ("qt.accessibility.atspi", "Invalid index for tableInterface GetAccessibleAt ( -1 , 0 )")
+//   -> true
 bool is_expected_notice(const QMessageLogContext& context, const QString& text);
 
 }  // namespace pricelookup::ui

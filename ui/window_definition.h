@@ -150,6 +150,8 @@ inline constexpr std::string_view central_area_accessible_name = "主窗口区�
 inline constexpr std::string_view menu_bar_accessible_name = "菜单栏";
 inline constexpr std::string_view horizontal_scroll_bar_accessible_name = "水平滚动条";
 inline constexpr std::string_view vertical_scroll_bar_accessible_name = "垂直滚动条";
+// The corner of the result list where its column header meets its row header.
+inline constexpr std::string_view result_list_corner_accessible_name = "表格左上角";
 // The icon of a message box, by the kind of message it marks.
 inline constexpr std::string_view information_icon_accessible_name = "信息图标";
 inline constexpr std::string_view question_icon_accessible_name = "问号图标";

@@ -11,6 +11,7 @@ directory the session removes).
 """
 
 import os
+import re
 import subprocess
 import sys
 import time
@@ -30,6 +31,8 @@ WORK = os.environ["WORK_DIR"]
 PROGRAM_STDERR = os.path.join(WORK, "program.err")
 SEARCHING = "请稍后，正在搜索相关数据... ..."
 NOTHING_FOUND = "没搜到资源！是否已连网?"
+ACCESSIBILITY_LINE = re.compile("accessib", re.IGNORECASE)
+COLUMNS = ["序号", "器材名称", "产器支持", "价格", "人民币(元)", "报价时间", "产品图片地址"]
 
 
 def found(count):
@@ -104,10 +107,108 @@ class Events:
         self.seen.clear()
 
 
+NOTHING = "nothing"  # a refused question: no object, or an error reply
+
+
+def ask(question, *args):
+    """What the program answers to an AT-SPI question: the value, NOTHING for a null
+    object or an error reply (both are sound answers about a place that does not exist)."""
+    try:
+        answer = question(*args)
+    except GLib.Error:
+        return NOTHING
+    return NOTHING if answer is None else answer
+
+
+def named(answer):
+    return answer if answer is NOTHING else answer.name
+
+
+def table_questions(table, rows, columns):
+    """Every Table question about places outside the list (rows and columns before, at
+    and far past its ends), as (what, ask the program, the sound answer)."""
+    T = Atspi.Table
+    places = [(-1, 0), (0, -1), (rows, 0), (rows, columns - 1), (rows + 5, 1), (0, columns),
+              (10 ** 6, 2), (-7, -7)]
+    cases = []
+    for row, column in places:
+        at = "(%d,%d)" % (row, column)
+        cases += [
+            ("IsSelected" + at, lambda r=row, c=column: ask(T.is_selected, table, r, c), False),
+            ("GetRowExtentAt" + at, lambda r=row, c=column: ask(T.get_row_extent_at, table, r, c),
+             0),
+            ("GetColumnExtentAt" + at,
+             lambda r=row, c=column: ask(T.get_column_extent_at, table, r, c), 0),
+            ("GetAccessibleAt" + at,
+             lambda r=row, c=column: ask(T.get_accessible_at, table, r, c), NOTHING),
+            ("GetIndexAt" + at, lambda r=row, c=column: ask(T.get_index_at, table, r, c), -1),
+        ]
+    for row in (-1, rows, rows + 3, 10 ** 6):
+        cases += [
+            ("GetRowHeader(%d)" % row, lambda r=row: ask(T.get_row_header, table, r), NOTHING),
+            ("GetRowDescription(%d)" % row, lambda r=row: ask(T.get_row_description, table, r),
+             ""),
+            ("IsRowSelected(%d)" % row, lambda r=row: ask(T.is_row_selected, table, r), False),
+            ("AddRowSelection(%d)" % row, lambda r=row: ask(T.add_row_selection, table, r),
+             False),
+            ("RemoveRowSelection(%d)" % row,
+             lambda r=row: ask(T.remove_row_selection, table, r), False),
+        ]
+    for column in (-1, columns, 99):
+        cases += [
+            ("GetColumnHeader(%d)" % column,
+             lambda c=column: ask(T.get_column_header, table, c), NOTHING),
+            ("GetColumnDescription(%d)" % column,
+             lambda c=column: ask(T.get_column_description, table, c), ""),
+            ("IsColumnSelected(%d)" % column,
+             lambda c=column: ask(T.is_column_selected, table, c), False),
+            ("AddColumnSelection(%d)" % column,
+             lambda c=column: ask(T.add_column_selection, table, c), False),
+            ("RemoveColumnSelection(%d)" % column,
+             lambda c=column: ask(T.remove_column_selection, table, c), False),
+        ]
+    for index in (-1, rows * columns, rows * columns + columns + 1, 10 ** 6):
+        cases.append(("GetRowColumnExtentsAtIndex(%d)" % index,
+                      lambda i=index: tuple(ask(T.get_row_column_extents_at_index, table, i))[1:],
+                      (-1, -1, 0, 0, False)))
+    children = (rows + 1) * (columns + 1)
+    for index in (-1, children, 10 ** 6):
+        cases += [
+            ("GetRowAtIndex(%d)" % index, lambda i=index: ask(T.get_row_at_index, table, i),
+             -1 if index < 0 else NOTHING),
+            ("GetColumnAtIndex(%d)" % index, lambda i=index: ask(T.get_column_at_index, table, i),
+             -1 if index < 0 else NOTHING),
+        ]
+    cases += [
+        ("GetCaption", lambda: ask(T.get_caption, table), NOTHING),
+        ("GetSummary", lambda: ask(T.get_summary, table), NOTHING),
+    ]
+    return cases
+
+
+def selection_questions(table):
+    """Every Selection question with child indices outside the list's children."""
+    S = Atspi.Selection
+    cases = []
+    for index in (-1, 10 ** 6):
+        cases += [
+            ("IsChildSelected(%d)" % index, lambda i=index: ask(S.is_child_selected, table, i),
+             False),
+            ("SelectChild(%d)" % index, lambda i=index: ask(S.select_child, table, i), False),
+            ("DeselectChild(%d)" % index, lambda i=index: ask(S.deselect_child, table, i), False),
+            ("GetSelectedChild(%d)" % index,
+             lambda i=index: ask(S.get_selected_child, table, i), NOTHING),
+            ("DeselectSelectedChild(%d)" % index,
+             lambda i=index: ask(S.deselect_selected_child, table, i), False),
+        ]
+    return cases
+
+
 class Program:
     def __init__(self):
         self.catalogue = None
         self.program = None
+        self.exit_code = None
 
     def start(self):
         listening = os.path.join(WORK, "catalogue.out")
@@ -163,6 +264,8 @@ def setUpModule():
 
 def tearDownModule():
     PROGRAM.stop()
+    if PROGRAM.exit_code != 0:
+        raise AssertionError("the program ended with %s, not 0" % PROGRAM.exit_code)
 
 
 class ScreenReader(unittest.TestCase):
@@ -180,7 +283,7 @@ class ScreenReader(unittest.TestCase):
 
     def assert_named_tree(self, root):
         """Every shown object that a screen reader announces by name has one."""
-        named_roles = {pyatspi.ROLE_FRAME, pyatspi.ROLE_FILLER, pyatspi.ROLE_PANEL,
+        named_roles = {pyatspi.ROLE_FRAME, pyatspi.ROLE_DOCUMENT_WEB, pyatspi.ROLE_FILLER, pyatspi.ROLE_PANEL,
                        pyatspi.ROLE_MENU_BAR, pyatspi.ROLE_POPUP_MENU, pyatspi.ROLE_MENU_ITEM,
                        pyatspi.ROLE_SCROLL_BAR, pyatspi.ROLE_IMAGE, pyatspi.ROLE_STATUS_BAR,
                        pyatspi.ROLE_TABLE, pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TEXT,
@@ -219,6 +322,37 @@ class ScreenReader(unittest.TestCase):
                 self.assertGreaterEqual(node.getIndexInParent(), 0)
         self.assert_named_tree(self.frame)
         self.assertEqual(self.top_levels(), [(pyatspi.ROLE_FRAME, "电器市场价格查询")])
+
+    def ask_the_list(self, cases):
+        """Asks each question of `cases` (what, question, sound answer) in turn; the
+        program must give the sound answer and live on."""
+        for what, question, sound in cases:
+            with self.subTest(what):
+                self.assertEqual(question(), sound)
+            if PROGRAM.program.poll() is not None:
+                self.fail("the program ended (%s) at %s" % (PROGRAM.program.returncode, what))
+
+    def offers(self, node, interface):
+        return interface in node.get_interfaces()
+
+    def test_1b_the_empty_list_answers_every_question(self):
+        table = find(self.frame, by(pyatspi.ROLE_TABLE))
+        self.assertEqual(Atspi.Table.get_n_rows(table), 0)
+        self.assertEqual(Atspi.Table.get_n_columns(table), len(COLUMNS))
+        cases = table_questions(table, 0, len(COLUMNS))
+        # A column's header is there before its first row.
+        cases += [("GetColumnHeader(%d)" % c,
+                   lambda c=c: named(ask(Atspi.Table.get_column_header, table, c)), title)
+                  for c, title in enumerate(COLUMNS)]
+        if self.offers(table, "Selection"):
+            cases += selection_questions(table)
+            cases.append(("GetNSelectedChildren",
+                          lambda: ask(Atspi.Selection.get_n_selected_children, table), 0))
+        self.ask_the_list(cases)
+        # Before any row: the header row alone, every part of it named.
+        header_row = [(child.getRole(), child.name) for child in children(table)]
+        self.assertEqual(header_row, [(pyatspi.ROLE_PANEL, "表格左上角")] +
+                         [(pyatspi.ROLE_TABLE_COLUMN_HEADER, title) for title in COLUMNS])
 
     def search(self, how, keyword):
         box = find(self.frame, by(pyatspi.ROLE_TEXT))
@@ -273,10 +407,62 @@ class ScreenReader(unittest.TestCase):
         pane = find(self.frame, by(pyatspi.ROLE_FILLER, "产品图片预览"))
         self.assertTrue(pump(30.0, until=lambda: find(pane, by(pyatspi.ROLE_DOCUMENT_WEB))
                              is not None), "no web document in the pane")
+        # The document in the pane has a name of its own: the picture's, or the pane's.
+        self.assertTrue(pump(10.0, until=lambda: find(pane, by(pyatspi.ROLE_DOCUMENT_WEB)).name),
+                        "the pane's web document has no name")
         pump(1.0)
         # After the first picture: the same single window, named parts in the pane.
         self.assertEqual(self.top_levels(), [(pyatspi.ROLE_FRAME, "电器市场价格查询")])
         self.assert_named_tree(self.frame)
+
+    def test_3b_the_filled_list_answers_every_question(self):
+        table = find(self.frame, by(pyatspi.ROLE_TABLE))
+        T = Atspi.Table
+        rows = T.get_n_rows(table)
+        self.assertEqual(rows, 20)
+        columns = len(COLUMNS)
+        self.assertTrue(T.add_row_selection(table, 2))
+        cell = T.get_accessible_at(table, 2, 1)
+        index = T.get_index_at(table, 2, 1)
+        # Places inside the list: the toolkit's own answers, through the same questions.
+        cases = [
+            ("IsSelected(2,1)", lambda: T.is_selected(table, 2, 1), True),
+            ("IsSelected(0,1)", lambda: T.is_selected(table, 0, 1), False),
+            ("IsRowSelected(2)", lambda: T.is_row_selected(table, 2), True),
+            ("GetRowExtentAt(2,1)", lambda: T.get_row_extent_at(table, 2, 1), 1),
+            ("GetColumnExtentAt(2,1)", lambda: T.get_column_extent_at(table, 2, 1), 1),
+            ("GetAccessibleAt(2,0)", lambda: T.get_accessible_at(table, 2, 0).name, "3"),
+            ("GetRowAtIndex(GetIndexAt(2,1))", lambda: T.get_row_at_index(table, index), 2),
+            ("GetColumnAtIndex(GetIndexAt(2,1))", lambda: T.get_column_at_index(table, index),
+             1),
+            ("GetRowColumnExtentsAtIndex(2*columns+1)",
+             lambda: tuple(T.get_row_column_extents_at_index(table, 2 * columns + 1)),
+             (True, 2, 1, 1, 1, True)),
+            ("GetSelectedRows", lambda: T.get_selected_rows(table), [2]),
+        ]
+        cases += [("GetColumnHeader(%d)" % c, lambda c=c: named(ask(T.get_column_header, table, c)),
+                   title) for c, title in enumerate(COLUMNS)]
+        cases += table_questions(table, rows, columns)
+        if self.offers(cell, "TableCell"):
+            TC = Atspi.TableCell
+            cases += [
+                # (row, column, row span, column span); older libatspi put a success first.
+                ("TableCell.GetRowColumnSpan", lambda: tuple(TC.get_row_column_span(cell))[-4:],
+                 (2, 1, 1, 1)),
+                ("TableCell.GetTable", lambda: TC.get_table(cell).name, "搜索结果列表"),
+                ("TableCell.GetColumnHeaderCells",
+                 lambda: [h.name for h in TC.get_column_header_cells(cell)], [COLUMNS[1]]),
+            ]
+        if self.offers(table, "Selection"):
+            S = Atspi.Selection
+            cases += [
+                ("IsChildSelected(the cell)", lambda: S.is_child_selected(table, index), True),
+                ("IsChildSelected(a header)", lambda: S.is_child_selected(table, 1), False),
+                ("SelectChild(a header)", lambda: S.select_child(table, 1), False),
+                ("GetNSelectedChildren", lambda: S.get_n_selected_children(table), columns),
+            ]
+            cases += selection_questions(table)
+        self.ask_the_list(cases)
 
     def test_4_tab_into_the_pane_lands_on_a_named_object(self):
         button = find(self.frame, by(pyatspi.ROLE_PUSH_BUTTON, "搜索"))
@@ -300,15 +486,15 @@ class ScreenReader(unittest.TestCase):
         while inside is not None and inside != pane:
             inside = inside.parent
         self.assertIsNotNone(inside, "the focus is not inside the pane")
-        if not target.name and target.getRole() == pyatspi.ROLE_DOCUMENT_WEB:
-            # Qt 6.8 reports the engine's document as focused after the named view, and the
-            # document has no name of its own yet: a known gap, reported, not passed.
-            self.skipTest("the focus is on the pane's web document, which has no name yet")
         self.assertTrue(target.name, "focus on an unnamed %s" % target.getRoleName())
 
     def test_5_nothing_printed_by_accessibility_queries(self):
+        # Neither the questions about places outside the list nor anything else a screen
+        # reader asked in the session made the toolkit's accessibility layer print.
+        self.assertIsNone(PROGRAM.program.poll(), "the program ended")
         with open(PROGRAM_STDERR) as err:
-            lines = [line for line in err if "QAccessible" in line or "Accessib" in line]
+            lines = [line.rstrip("\n") for line in err if ACCESSIBILITY_LINE.search(line)]
+        self.maxDiff = None
         self.assertEqual(lines, [])
 
 

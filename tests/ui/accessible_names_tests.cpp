@@ -11,6 +11,8 @@
 #include <QStatusBar>
 #include <QWebEngineView>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "tests/ui/window_fixture.h"
 #include "ui/preview_pane.h"
@@ -133,6 +135,76 @@ TEST_F(AccessibleNames, TheApplicationListsOnlyItsShownWindows) {
     QAccessibleInterface* hidden_interface = QAccessible::queryAccessibleInterface(&hidden);
     ASSERT_NE(hidden_interface, nullptr);
     EXPECT_EQ(application->indexOfChild(hidden_interface), -1);
+}
+
+// Messages the toolkit prints while a test asks its questions.
+std::vector<std::string>& printed() {
+    static std::vector<std::string> messages;
+    return messages;
+}
+
+TEST_F(AccessibleNames, TheResultListAnswersAboutPlacesOutsideItWithoutAWarning) {
+    struct Case {
+        const char* list;
+        int rows;
+    };
+    const Case cases[] = {{"empty", 0}, {"two rows", 2}};
+    ResultList* list = window->result_list();
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(table->tableInterface(), nullptr);
+    const int columns = list->columnCount();
+    printed().clear();
+    const QtMessageHandler before =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+            printed().push_back(text.toStdString());
+        });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        list->setRowCount(c.rows);
+        for (int row = 0; row < c.rows; ++row) list->set_cell_bytes(row, 1, "tv");
+        ASSERT_EQ(table->tableInterface()->rowCount(), c.rows);
+        const std::pair<int, int> outside[] = {{-1, 0},      {c.rows, 0},  {0, -1},
+                                               {0, columns}, {1000000, 2}, {-5, -5}};
+        for (const auto& [row, column] : outside) {
+            SCOPED_TRACE(std::to_string(row) + "," + std::to_string(column));
+            QAccessibleInterface* place = table->tableInterface()->cellAt(row, column);
+            ASSERT_NE(place, nullptr);
+            QAccessibleTableCellInterface* cell = place->tableCellInterface();
+            ASSERT_NE(cell, nullptr);
+            EXPECT_FALSE(cell->isSelected());
+            EXPECT_EQ(cell->rowIndex(), -1);
+            EXPECT_EQ(cell->rowExtent(), 0);
+            EXPECT_EQ(cell->columnExtent(), 0);
+            EXPECT_TRUE(cell->rowHeaderCells().isEmpty());
+            EXPECT_EQ(table->indexOfChild(place), -1);
+            EXPECT_EQ(cell->table(), table);
+        }
+        // Inside the list, the cells are the toolkit's.
+        if (c.rows > 0) {
+            QAccessibleInterface* inside = table->tableInterface()->cellAt(c.rows - 1, 1);
+            ASSERT_NE(inside, nullptr);
+            EXPECT_EQ(inside->tableCellInterface()->rowIndex(), c.rows - 1);
+            EXPECT_EQ(inside->text(QAccessible::Name), QStringLiteral("tv"));
+            EXPECT_GE(table->indexOfChild(inside), 0);
+        }
+        // A column's header, also before its first row.
+        QAccessibleInterface* place = table->tableInterface()->cellAt(c.rows, 1);
+        const auto headers = place->tableCellInterface()->columnHeaderCells();
+        ASSERT_EQ(headers.size(), 1);
+        EXPECT_EQ(headers.at(0)->text(QAccessible::Name), q("器材名称"));
+        EXPECT_EQ(table->child(-1), nullptr);
+        EXPECT_EQ(table->child(table->childCount()), nullptr);
+        // The corner where the headers meet, named by what it is.
+        QAccessibleInterface* corner = table->child(0);
+        ASSERT_NE(corner, nullptr);
+        EXPECT_EQ(corner->role(), QAccessible::Pane);
+        EXPECT_EQ(corner->text(QAccessible::Name), q("表格左上角"));
+        EXPECT_EQ(table->indexOfChild(corner), 0);
+        EXPECT_EQ(corner->parent(), table);
+    }
+    qInstallMessageHandler(before);
+    EXPECT_EQ(printed(), std::vector<std::string>{});
 }
 
 TEST_F(AccessibleNames, TheKeywordBoxIsNamedByTheHintInFrontOfIt) {

@@ -1,6 +1,7 @@
 // Which of the toolkit's messages the program keeps off standard error: only those that
-// report OpenGL being off where the platform was told so; nothing else, and nothing of
-// the kind when the platform was not told so.
+// report OpenGL being off where the platform was told so, and the accessibility bridge's
+// remarks on a screen reader's questions about nothing; nothing else, and nothing of the
+// kind when the platform was not told so.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -48,6 +49,22 @@ const Case cases[] = {
      "Got enter event for surface 0x0", false},
     {"PlainWarning", "none", "none", "default", "QWidget::setLayout: Attempting to set QLayout",
      false},
+    {"ScreenReaderAskedForACellOutsideTheTable", nullptr, nullptr, "qt.accessibility.atspi",
+     "Invalid index for tableInterface GetAccessibleAt ( -1 , 0 )", true},
+    {"ScreenReaderAskedForAChildPastTheEnd", nullptr, nullptr, "qt.accessibility.atspi",
+     "AtSpiAdaptor::\"GetRowAtIndex\" No cell at index: 1000000 "
+     "QAccessibleTable(0x55d0c8a0 name=\"list\")",
+     true},
+    {"ScreenReaderAskedForAGoneObject", nullptr, nullptr, "qt.accessibility.atspi",
+     "Could not find accessible on path: \"/org/a11y/atspi/accessible/2147483695\"", true},
+    {"ScreenReaderAskedForASelectionPastTheEnd", nullptr, nullptr, "qt.accessibility.core",
+     "Selection index 1000000 out of range.", true},
+    {"ScreenReaderListensForAnEventNeverSent", nullptr, nullptr, "qt.accessibility.atspi",
+     "Subscription string not handled: \"Window:Destroy:\"", true},
+    {"BridgeObjectWithoutItsInterface", nullptr, nullptr, "qt.accessibility.atspi",
+     "Could not find table cell interface for: \"/org/a11y/atspi/accessible/12\"", false},
+    {"InvalidIndexRemarkInAnotherCategory", nullptr, nullptr, "default",
+     "Invalid index for tableInterface GetAccessibleAt ( -1 , 0 )", false},
 };
 
 class QuietDiagnostics : public ::testing::TestWithParam<Case> {
