@@ -411,16 +411,16 @@ TEST_F(UnderWayland, NothingIsCutAMaximiseIsHarmlessAndTheBoxBelongsToTheWindow)
 }
 
 // The libraries that EGL brings into a process: the Wayland plugin's EGL integration,
-// Mesa's EGL, its drivers (`*_dri.so` up to Mesa 24, `libgallium-*` after) and buffer
-// allocator, and LLVM, which the software driver links. libEGL.so.1 alone is not among
-// them: Qt's GUI library links that dispatcher anyway.
+// Mesa's EGL, its drivers (`*_dri.so` up to Mesa 24, `libgallium-*` after) and LLVM, which
+// the software driver links. Not among them: libEGL.so.1, the dispatcher that Qt's GUI
+// library links anyway, and libgbm, which Debian 13's web engine links.
 std::vector<std::string> opengl_stack_mapped(pid_t pid) {
     std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
     std::vector<std::string> found;
     for (std::string line; std::getline(maps, line);) {
         const std::string name = line.substr(line.rfind('/') + 1);
-        for (const char* part : {"WaylandEglClientHwIntegration", "libEGL_mesa", "_dri.so",
-                                 "libgallium", "libgbm", "libLLVM"}) {
+        for (const char* part :
+             {"WaylandEglClientHwIntegration", "libEGL_mesa", "_dri.so", "libgallium", "libLLVM"}) {
             if (name.find(part) != std::string::npos &&
                 std::find(found.begin(), found.end(), name) == found.end()) {
                 found.push_back(name);
