@@ -4,7 +4,7 @@
 // software, so shared-memory buffers are all they need; Qt's Wayland plugin would
 // otherwise start EGL for its client buffer integration as soon as anything asks for an
 // OpenGL context (the web engine's shared context at start), and EGL loads Mesa's
-// software driver and LLVM: about 60 MiB more than the same window on X11.
+// software driver and LLVM: 60 to 80 MiB more than the same window on X11.
 
 namespace pricelookup::ui {
 
