@@ -7,8 +7,10 @@
 namespace pricelookup::ui {
 
 bool title_bar_without_buffer_integration() {
-    // The platform plugins come with the Qt they were built for: Qt's own version is theirs.
-    return QLibraryInfo::version() >= QVersionNumber(6, 5);
+    // Checked in Qt's source and under weston and mutter: 6.8 draws it without, 6.4 does
+    // not. The releases between were not checked, and keep the integration as 6.4 does. The
+    // platform plugins come with the Qt they were built for: Qt's own version is theirs.
+    return QLibraryInfo::version() >= QVersionNumber(6, 8);
 }
 
 void use_shared_memory_buffers_on_wayland() {

@@ -20,7 +20,7 @@ namespace pricelookup::ui {
 void use_shared_memory_buffers_on_wayland();
 
 // Whether Qt's Wayland plugin draws its title bar also without a client buffer
-// integration: from Qt 6.5 on; Qt 6.4 asks the integration first.
+// integration: Qt 6.8 does; Qt 6.4 draws it only when it has a valid integration.
 //   title_bar_without_buffer_integration()   // false on Qt 6.4, true on Qt 6.8
 bool title_bar_without_buffer_integration();
 

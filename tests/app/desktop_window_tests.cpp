@@ -430,14 +430,14 @@ std::vector<std::string> opengl_stack_mapped(pid_t pid) {
     return found;
 }
 
-// Whether a Qt version ("6.8.2") draws its Wayland title bar without a client buffer
-// integration, and so lets the program leave EGL out: from 6.5 on.
+// Whether the program leaves EGL out on a Qt version ("6.8.2"): where Qt draws its
+// Wayland title bar without a client buffer integration, 6.8 on.
 bool title_bar_without_buffer_integration(const std::string& version) {
     int major = 0;
     int minor = 0;
     char dot = 0;
     std::istringstream(version) >> major >> dot >> minor;
-    return major > 6 || (major == 6 && minor >= 5);
+    return major > 6 || (major == 6 && minor >= 8);
 }
 
 TEST_F(UnderWayland, AtStartNoOpenGlIsLoadedUnlessTheUserAsksForIt) {
