@@ -4,6 +4,8 @@
 #include <QSGRendererInterface>
 #include <QtGlobal>
 
+#include "ui/wayland_buffers.h"
+
 namespace pricelookup::ui {
 
 void use_software_rendering() {
@@ -18,6 +20,8 @@ void use_software_rendering() {
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) {
         qputenv("QT_XCB_GL_INTEGRATION", "none");
     }
+    // Nor the Wayland platform, where Qt allows it.
+    use_shared_memory_buffers_on_wayland();
 }
 
 }  // namespace pricelookup::ui

@@ -11,8 +11,9 @@ namespace pricelookup::ui {
 
 // Chooses software rendering, unless the user chose otherwise: Qt Quick's software
 // renderer when none of QT_QUICK_BACKEND, QMLSCENE_DEVICE and QSG_RHI_BACKEND is set,
-// and then no OpenGL on X11 (QT_XCB_GL_INTEGRATION=none) unless that is set. Must be
-// called before the application object exists.
+// and then no OpenGL on X11 (QT_XCB_GL_INTEGRATION=none) unless that is set, nor on
+// Wayland where Qt allows it (use_shared_memory_buffers_on_wayland()). Must be called
+// before the application object exists.
 //   (nothing set)                    -> software renderer, QT_XCB_GL_INTEGRATION=none
 //   QSG_RHI_BACKEND=opengl           -> nothing changed
 //   QT_XCB_GL_INTEGRATION=xcb_egl    -> software renderer, xcb_egl kept

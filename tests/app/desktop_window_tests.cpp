@@ -1,7 +1,8 @@
 // The real program's window under the window managers and compositors that desktops
 // run: on Xvfb under openbox (a thin frame), metacity (a tall title bar) and xfwm4
-// (wide borders), measured with the X server's own answers; and on a headless weston,
-// where Qt draws the title bar itself. The program is the driver build of it
+// (wide borders), measured with the X server's own answers; and on a headless weston
+// and mutter, where Qt draws the title bar itself, with the libraries the program maps at
+// start. The program is the driver build of it
 // (program_driver.cpp) in a process of its own; each manager is a ctest test of its
 // own (see CMakeLists.txt).
 
@@ -206,10 +207,13 @@ class DesktopWindow : public ::testing::Test {
         return {};
     }
 
-    // Starts the driver with `action` and `steps`, its standard error into errors().
-    void start(const std::string& action, const std::string& steps = "") {
+    // Starts the driver with `action` and `steps`, its standard error into errors(), with
+    // the `extra` variables ("NAME=value") added to the environment.
+    void start(const std::string& action, const std::string& steps = "",
+               const std::vector<std::string>& extra = {}) {
         std::vector<std::string> env_strings;
         for (char** e = environ; *e != nullptr; ++e) env_strings.emplace_back(*e);
+        env_strings.insert(env_strings.end(), extra.begin(), extra.end());
         env_strings.push_back("PRICELOOKUP_DRIVER_REPORT=" + report().string());
         env_strings.push_back("PRICELOOKUP_DRIVER_ACTION=" + action);
         env_strings.push_back("PRICELOOKUP_DRIVER_STEPS=" + steps);
@@ -404,6 +408,87 @@ TEST_F(UnderWayland, NothingIsCutAMaximiseIsHarmlessAndTheBoxBelongsToTheWindow)
     // The box answered and the window closed: the program ends with 0.
     EXPECT_EQ(wait_for_exit(), 0);
     EXPECT_EQ(read_text(errors()), "") << "nothing on standard error";
+}
+
+// The libraries that EGL brings into a process: the Wayland plugin's EGL integration,
+// Mesa's EGL, its drivers (`*_dri.so` up to Mesa 24, `libgallium-*` after) and LLVM, which
+// the software driver links. Not among them: libEGL.so.1, the dispatcher that Qt's GUI
+// library links anyway, and libgbm, which Debian 13's web engine links.
+std::vector<std::string> opengl_stack_mapped(pid_t pid) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::vector<std::string> found;
+    for (std::string line; std::getline(maps, line);) {
+        const std::string name = line.substr(line.rfind('/') + 1);
+        for (const char* part :
+             {"WaylandEglClientHwIntegration", "libEGL_mesa", "_dri.so", "libgallium", "libLLVM"}) {
+            if (name.find(part) != std::string::npos &&
+                std::find(found.begin(), found.end(), name) == found.end()) {
+                found.push_back(name);
+            }
+        }
+    }
+    return found;
+}
+
+// Whether the program leaves EGL out on a Qt version ("6.8.2"): where Qt draws its
+// Wayland title bar without a client buffer integration, 6.8 on.
+bool title_bar_without_buffer_integration(const std::string& version) {
+    int major = 0;
+    int minor = 0;
+    char dot = 0;
+    std::istringstream(version) >> major >> dot >> minor;
+    return major > 6 || (major == 6 && minor >= 8);
+}
+
+TEST_F(UnderWayland, AtStartNoOpenGlIsLoadedUnlessTheUserAsksForIt) {
+    enum class Stack { left_out_where_qt_allows, loaded };
+    struct Case {
+        const char* name;
+        std::vector<std::string> environment;
+        Stack expected;
+    };
+    const Case cases[] = {
+        {"nothing set", {}, Stack::left_out_where_qt_allows},
+        {"the user's buffer integration",
+         {"QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=wayland-egl"},
+         Stack::loaded},
+        {"the user's OpenGL renderer", {"QSG_RHI_BACKEND=opengl"}, Stack::loaded},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(report());
+        start("idle", "", c.environment);
+        // Shown, before any picture: what the user's desktop holds while nothing is asked.
+        const std::string started = wait_for_line("started ");
+        ASSERT_FALSE(started.empty()) << "the program did not start: " << read_text(errors());
+        const std::vector<std::string> mapped =
+            opengl_stack_mapped(std::stoi(field(started, "pid")));
+        std::string names;
+        for (const std::string& name : mapped) names += name + " ";
+        RecordProperty(std::string("opengl_stack ") + c.name, names);
+
+        // Qt's own title bar is there in every case: the outer size holds it.
+        const std::string frame = field(started, "frame");
+        const Size outer = size_of(frame.substr(frame.rfind(',') + 1));
+        const Size client = size_of(field(started, "client"));
+        EXPECT_GT(outer.height - client.height, 20) << "no title bar: " << started;
+
+        const std::string qt = field(started, "qt");
+        if (c.expected == Stack::loaded) {
+            EXPECT_FALSE(mapped.empty()) << "the user's choice was overridden";
+        } else if (title_bar_without_buffer_integration(qt)) {
+            EXPECT_TRUE(mapped.empty()) << "loaded on Qt " << qt << ": " << names;
+        } else {
+            // Qt 6.4 draws its title bar only with a client buffer integration, and its only
+            // one starts EGL: the program keeps the title bar.
+            RecordProperty(std::string("opengl_stack_kept_for_title_bar ") + c.name, qt);
+        }
+
+        // SIGTERM closes the window as its close box does.
+        kill(m_pid, SIGTERM);
+        EXPECT_EQ(wait_for_exit(), 0);
+        EXPECT_EQ(read_text(errors()), "") << "nothing on standard error";
+    }
 }
 
 TEST_F(UnderWayland, EscEndsTheProgramWithZero) {

@@ -435,6 +435,7 @@ int main() {
              << " status=" << status_texts_on_screen(window) << " wid=" << window.winId()
              << " exe=" << app::running_program_path()
              << " desktop=" << QGuiApplication::desktopFileName().toStdString()
+             << " qt=" << qVersion()
              << " cwd=" << std::filesystem::current_path().string();  // last: it may hold spaces
         report(line.str());
         const std::string action = environment("PRICELOOKUP_DRIVER_ACTION");
