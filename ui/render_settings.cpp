@@ -1,18 +1,26 @@
 #include "ui/render_settings.h"
 
+#include <QCoreApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QtGlobal>
 
 namespace pricelookup::ui {
 
-void use_software_rendering() {
+bool software_scene_graph_chosen() {
     // The scene graph's backend set through the API would win over these variables,
     // so it is set only when the user named none.
-    const bool user_chose_renderer = qEnvironmentVariableIsSet("QT_QUICK_BACKEND") ||
-                                     qEnvironmentVariableIsSet("QMLSCENE_DEVICE") ||
-                                     qEnvironmentVariableIsSet("QSG_RHI_BACKEND");
-    if (user_chose_renderer) return;
+    return !qEnvironmentVariableIsSet("QT_QUICK_BACKEND") &&
+           !qEnvironmentVariableIsSet("QMLSCENE_DEVICE") &&
+           !qEnvironmentVariableIsSet("QSG_RHI_BACKEND");
+}
+
+void use_software_rendering() {
+    // The web engine shares its OpenGL contexts with the toolkit's: it asks for that
+    // before the application object exists, which it cannot do itself when its library
+    // is loaded later.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (!software_scene_graph_chosen()) return;
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     // Nothing draws with OpenGL any more: the X11 platform need not load it.
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) {
