@@ -1,8 +1,6 @@
 #include "ui/render_settings.h"
 
 #include <QCoreApplication>
-#include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <QtGlobal>
 
 namespace pricelookup::ui {
@@ -20,8 +18,9 @@ void use_software_rendering() {
     // before the application object exists, which it cannot do itself when its library
     // is loaded later.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The web view's library sets the scene graph's software renderer itself, before its
+    // first view: the program links no Qt Quick.
     if (!software_scene_graph_chosen()) return;
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     // Nothing draws with OpenGL any more: the X11 platform need not load it.
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) {
         qputenv("QT_XCB_GL_INTEGRATION", "none");

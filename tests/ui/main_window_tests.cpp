@@ -26,6 +26,7 @@
 #include "ui/preview_pane.h"
 #include "ui/result_list.h"
 #include "ui/window_definition.h"
+#include "tests/support/web_view.h"
 
 namespace pricelookup::ui {
 namespace {
