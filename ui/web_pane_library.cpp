@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -17,6 +19,13 @@ namespace {
 
 constexpr std::string_view not_loaded = "无法载入预览窗格的网页库 ";
 constexpr std::string_view version_differs = "接口版本为 %1，程序要求 %2";
+
+// Qt's QML and Quick, which the engine draws through, and the engine itself: together
+// nearly all of the time the library takes to load.
+constexpr std::array<const char*, 3> parts{"libQt6Qml.so.6", "libQt6Quick.so.6",
+                                           "libQt6WebEngineCore.so.6"};
+std::chrono::microseconds parts_time{0};
+std::chrono::microseconds longest_step{0};
 
 struct Loaded {
     webpane::CreateFunction* create = nullptr;
@@ -59,7 +68,9 @@ Loaded load() {
     const QString file = web_pane_library_file(QCoreApplication::applicationDirPath());
     QString why;
     Loaded loaded{open(file, why), {}};
-    loaded.time = std::chrono::microseconds(clock.nsecsElapsed() / 1000);
+    const auto own_time = std::chrono::microseconds(clock.nsecsElapsed() / 1000);
+    longest_step = std::max(longest_step, own_time);
+    loaded.time = own_time + parts_time;
     if (loaded.create == nullptr) {
         const QString line =
             to_qstring(not_loaded) + file + QStringLiteral(": ") + why + QLatin1Char('\n');
@@ -81,6 +92,26 @@ QString web_pane_library_file(const QString& program_directory) {
     return QDir::cleanPath(program_directory + QLatin1Char('/') +
                            QStringLiteral(PRICELOOKUP_PRIVATE_LIBRARY_FROM_PROGRAM) +
                            QLatin1Char('/') + QLatin1String(webpane::library_file_name));
+}
+
+std::chrono::microseconds web_pane_longest_load_step() {
+    return longest_step;
+}
+
+std::span<const char* const> web_pane_library_parts() {
+    return parts;
+}
+
+std::chrono::microseconds load_web_pane_library_part(std::size_t index) {
+    if (tried() || index >= parts.size()) return std::chrono::microseconds{0};
+    QElapsedTimer clock;
+    clock.start();
+    // Kept open: the library holds it once it is loaded itself.
+    ::dlopen(parts[index], RTLD_NOW | RTLD_LOCAL);
+    const auto time = std::chrono::microseconds(clock.nsecsElapsed() / 1000);
+    parts_time += time;
+    longest_step = std::max(longest_step, time);
+    return time;
 }
 
 webpane::CreateFunction* web_pane_factory() {

@@ -8,6 +8,8 @@
 
 #include <QString>
 #include <chrono>
+#include <cstddef>
+#include <span>
 
 #include "webpane/web_pane.h"
 
@@ -22,8 +24,23 @@ QString web_pane_library_file(const QString& program_directory);
 //   web_pane_factory()(pane, rules) -> the web view in `pane`
 webpane::CreateFunction* web_pane_factory();
 
-// How long loading the library took, on the thread that loaded it; zero before.
+// The large libraries the web view's library needs, in the order they can be loaded one
+// at a time ahead of it, each between two turns of the event loop, so that none of the
+// steps holds the window up for long. Opening one that is not there does no harm: the
+// library's own load then says what is missing.
+//   web_pane_library_parts() -> {"libQt6Qml.so.6", "libQt6Quick.so.6", ...}
+std::span<const char* const> web_pane_library_parts();
+// Loads part `index` of web_pane_library_parts() ahead of the library, unless the
+// library has been tried already; how long it took on this thread.
+//   load_web_pane_library_part(0) -> about 10 ms for Qt QML
+std::chrono::microseconds load_web_pane_library_part(std::size_t index);
+
+// How long loading the library took, on the thread that loaded it, its parts loaded
+// ahead of it included; zero before.
 //   after web_pane_factory(): about 10 ms on a warm machine
 std::chrono::microseconds web_pane_load_time();
+// The longest of those steps: a part loaded ahead, or the library with what was left.
+//   after the preload: about 30 ms for the engine's part on a loaded 2-core machine
+std::chrono::microseconds web_pane_longest_load_step();
 
 }  // namespace pricelookup::ui

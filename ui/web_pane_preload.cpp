@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "ui/preview_pane.h"
+#include "ui/web_pane_library.h"
 
 namespace pricelookup::ui {
 
@@ -22,11 +23,20 @@ bool WebPanePreload::eventFilter(QObject* watched, QEvent* event) {
     // After this paint has reached the screen: the next turn of the event loop.
     m_scheduled = true;
     m_list->viewport()->removeEventFilter(this);
-    QTimer::singleShot(0, this, [this] {
-        m_done = true;
-        if (m_pane != nullptr) m_pane->prepare_web_engine();
-    });
+    QTimer::singleShot(0, this, [this] { load_step(0); });
     return false;
+}
+
+void WebPanePreload::load_step(std::size_t part) {
+    // The library's large parts one at a time, each in a turn of its own, so that a key,
+    // a paint or the clock waits for one part at most; then the library itself.
+    if (part < web_pane_library_parts().size()) {
+        load_web_pane_library_part(part);
+        QTimer::singleShot(0, this, [this, part] { load_step(part + 1); });
+        return;
+    }
+    m_done = true;
+    if (m_pane != nullptr) m_pane->prepare_web_engine();
 }
 
 }  // namespace pricelookup::ui

@@ -2,11 +2,13 @@
 
 // Loads the preview pane's web view library in idle time, before the user can click a
 // row: once the result list has drawn its first rows, from the event loop right after
-// that paint, on the GUI thread. The rows are on the screen by then, and the user has
-// not yet had the time to click one; a click that still comes first loads it itself.
+// that paint, on the GUI thread, its large parts one per turn of the event loop (see
+// web_pane_library_parts). The rows are on the screen by then, and the user has not yet
+// had the time to click one; a click that still comes first loads the rest itself.
 
 #include <QObject>
 #include <QPointer>
+#include <cstddef>
 
 class QAbstractItemView;
 
@@ -28,6 +30,8 @@ class WebPanePreload : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void load_step(std::size_t part);
+
     QPointer<QAbstractItemView> m_list;
     QPointer<PreviewPane> m_pane;
     bool m_scheduled = false;

@@ -1,6 +1,8 @@
 // The library's two entry points, looked up by name by the pane that loads it (see
 // web_pane.h): plain C names, so that the lookup needs no C++ mangling.
 
+#include <type_traits>
+
 #include "webpane/engine_pane.h"
 #include "webpane/web_pane.h"
 

@@ -104,9 +104,10 @@ double click_until_shown(XScreen& screen, int click_x, int click_y, int look_x, 
 // ---- one measurement of one program ----
 
 struct Figures {
-    double window_shown = 0;  // ms from the start of the process
-    ProcessMemory shown;      // when the window was on the screen
-    double library_load = 0;  // ms the program took to load the web view's library
+    double window_shown = 0;       // ms from the start of the process
+    ProcessMemory shown;           // when the window was on the screen
+    double library_load = 0;       // ms the program took to load the web view's library
+    double longest_load_step = 0;  // ms of its longest step between two turns of the loop
     double first_picture = 0;
     std::vector<double> later_pictures;
     ProcessMemory started;  // a second after the window was shown (the program: before its search)
@@ -147,7 +148,9 @@ Figures measure_program(XScreen& screen, const Setup& setup,
     screen.click(button.at(0), button.at(1));
     const std::vector<int> rows = child.numbers_after("rows", 30s);
     if (rows.size() < 2 * picture_colours.size()) fail("too few rows listed");
-    f.library_load = child.numbers_after("load", 30s).at(0) / 1000.0;
+    const std::vector<int> load = child.numbers_after("load", 30s);
+    f.library_load = load.at(0) / 1000.0;
+    f.longest_load_step = load.at(1) / 1000.0;
     std::this_thread::sleep_for(1s);
     f.before = memory_of(child.pid());
     for (std::size_t i = 0; i < picture_colours.size(); ++i) {
@@ -233,7 +236,10 @@ void print_figures(const std::string& name, const Figures& f, bool pictures, boo
         std::printf("; first picture %5.0f ms, later %4.0f ms (median of %zu)", f.first_picture,
                     median(f.later_pictures), f.later_pictures.size());
     }
-    if (f.library_load > 0) std::printf("; web view library loaded in %.1f ms", f.library_load);
+    if (f.library_load > 0) {
+        std::printf("; web view library loaded in %.1f ms, longest step %.1f ms", f.library_load,
+                    f.longest_load_step);
+    }
     std::printf("\n  %-22s start:  %s\n", "", memory_text(f.started).c_str());
     std::printf("  %-22s before: %s\n", "", memory_text(f.before).c_str());
     if (pictures) std::printf("  %-22s after:  %s\n", "", memory_text(f.after).c_str());
@@ -294,14 +300,19 @@ void print_medians(const Subject& s) {
         return;
     }
     std::printf("  %-22s RSS when shown %.0f MiB\n", s.name.c_str(), median(shown_rss));
-    std::vector<double> loads;
+    std::vector<double> loads, steps;
     for (const Figures& f : s.runs) {
         if (f.library_load > 0) loads.push_back(f.library_load);
+        if (f.library_load > 0) steps.push_back(f.longest_load_step);
     }
     if (!loads.empty()) {
-        std::printf("  %-22s web view library loaded on the GUI thread in %.1f ms (%.1f to %.1f)\n",
-                    s.name.c_str(), median(loads), *std::min_element(loads.begin(), loads.end()),
-                    *std::max_element(loads.begin(), loads.end()));
+        std::printf(
+            "  %-22s web view library loaded on the GUI thread in %.1f ms (%.1f to %.1f), "
+            "longest step between two turns of the event loop %.1f ms (%.1f to %.1f)\n",
+            s.name.c_str(), median(loads), *std::min_element(loads.begin(), loads.end()),
+            *std::max_element(loads.begin(), loads.end()), median(steps),
+            *std::min_element(steps.begin(), steps.end()),
+            *std::max_element(steps.begin(), steps.end()));
     }
     std::vector<double> shown, first, later, start_rss, start_pss, before_rss, before_pss,
         after_rss, after_pss, after_other_pss, after_other_rss;
