@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Measures what the user sees of the preview pane, on a virtual X server of its own:
 # row click to the picture's pixels on the screen (first and later pictures), window
-# shown, and memory before and after the first picture, for the program beside a
-# minimal web view and a plain Qt Widgets window, alternated in each run.
+# shown, memory when shown and before and after the first picture, and the time the
+# program takes to load its web view's library, for the program beside a minimal web
+# view and a plain Qt Widgets window, alternated in each run; as root also window
+# shown and memory with cold caches (the page cache dropped before each start). Ends
+# with the ratios of the program to the plain window and to the minimal web view.
 #   scripts/measure-preview.sh [runs] [--opengl]
 # runs defaults to 5; --opengl adds the program on OpenGL as it drew before. Builds
 # the benchmark in build/ first. Prints each run and the medians (see docs/figures.md).

@@ -12,7 +12,8 @@ declare -A allowed=(
   [lifecycle]="controls"
   [search]="controls"
   [view]="controls"
-  [ui]="controls gbk"
+  [webpane]=""
+  [ui]="controls gbk webpane"
   [app]="controls gbk lifecycle search view ui"
   [catalogue]="gbk search"
 )

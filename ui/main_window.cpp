@@ -22,6 +22,7 @@
 #include "ui/pane_escape_watch.h"
 #include "ui/period_timer.h"
 #include "ui/preview_pane.h"
+#include "ui/web_pane_preload.h"
 #include "ui/qt_text.h"
 #include "ui/result_list.h"
 #include "ui/status_bar.h"
@@ -81,6 +82,7 @@ MainWindow::MainWindow(QWidget* parent)
     m_escape_watch = std::make_unique<PaneEscapeWatch>(*m_preview_pane, *this);
     m_clipboard_guard = new ClipboardGuard([this] { return m_preview_pane->view() != nullptr; },
                                            [this] { return m_keyword_box->selectedText(); }, this);
+    m_web_pane_preload = new WebPanePreload(*m_result_list, *m_preview_pane, this);
 }
 
 MainWindow::~MainWindow() = default;

@@ -26,6 +26,7 @@ class PeriodTimer;
 class PreviewPane;
 class ResultList;
 class StatusBar;
+class WebPanePreload;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -42,6 +43,8 @@ public:
     QPushButton* search_button() const { return m_search_button; }
     ResultList* result_list() const { return m_result_list; }
     PreviewPane* preview_pane() const { return m_preview_pane; }
+    // What loads the preview pane's web view library once the first rows are drawn.
+    const WebPanePreload& web_pane_preload() const { return *m_web_pane_preload; }
     QLabel* status_part(std::int32_t part) const;
     // Writes a status part as set_part_text does; part 0 is announced to screen readers.
     void set_status_part_text(std::int32_t part, const QString& text);
@@ -114,6 +117,7 @@ private:
     // Esc closes the window while the focus is in the preview pane, too.
     std::unique_ptr<PaneEscapeWatch> m_escape_watch;
     ClipboardGuard* m_clipboard_guard = nullptr;
+    WebPanePreload* m_web_pane_preload = nullptr;
 };
 
 }  // namespace pricelookup::ui

@@ -4,14 +4,15 @@
 #include <QApplication>
 #include <QPalette>
 #include <QResizeEvent>
-#include <QWebEngineView>
+#include <QTimer>
 
 #include "ui/address_space.h"
-#include "ui/engine_language.h"
-#include "ui/pane_document_name.h"
+#include "ui/page_dialog_texts.h"
 #include "ui/preview_address.h"
 #include "ui/qt_text.h"
+#include "ui/render_settings.h"
 #include "ui/renderer_memory_watch.h"
+#include "ui/web_pane_library.h"
 #include "ui/window_definition.h"
 
 namespace pricelookup::ui {
@@ -25,12 +26,20 @@ PreviewPane::PreviewPane(QWidget* parent)
     setAutoFillBackground(true);
     // A tab stop like the view it stands for.
     setFocusPolicy(Qt::StrongFocus);
-    m_stuck_watch.setSingleShot(true);
-    m_stuck_watch.setInterval(definition::page_stuck_after_ms);
-    connect(&m_stuck_watch, &QTimer::timeout, this, &PreviewPane::on_page_stuck);
 }
 
+// The web view and its pages are the widget's children, deleted after the pane's own
+// part of them.
 PreviewPane::~PreviewPane() = default;
+
+void PreviewPane::set_proxy_login(ProxyLoginSource proxy_login) {
+    m_proxy_login = std::move(proxy_login);
+    if (m_web) m_web->set_proxy_login(m_proxy_login);
+}
+
+bool PreviewPane::prepare_web_engine() const {
+    return web_pane_factory() != nullptr;
+}
 
 void PreviewPane::set_memory_bound(std::size_t bytes) {
     m_memory_bound = bytes;
@@ -59,43 +68,31 @@ void PreviewPane::show_address(std::string_view address) {
     if (m_view == nullptr) {
         // Where the engine cannot get the address space it needs, the pane goes without.
         if (!address_space_available(definition::web_engine_address_space)) return;
-        create_view();
+        // Without its library the pane stays white; the click has done the rest.
+        if (!create_view()) return;
     }
-    m_loading = url;
-    m_stuck_watch.stop();
-    if (m_page != nullptr && m_page->load_finished() && !m_page->dialog_open()) {
-        // The page's renderer came back from its last address: it is likely to take
-        // this one too, as fast as a web view can. Should it not finish in time (a
-        // script that started to spin after its page had loaded), a new page takes over.
-        m_page->allow_dialogs_anew();
-        m_stuck_watch.start();
-    } else {
-        replace_page();
-    }
-    m_page->begin_load(url);
+    m_web->load(url);
 }
 
-void PreviewPane::on_page_stuck() {
-    // A page that waits in one of its dialogs is not stuck: it waits for the user.
-    if (m_page == nullptr || m_page->load_finished() || m_page->dialog_open()) return;
-    const PreviewPage* stuck = m_page;
-    replace_page();
-    m_page->carry_dialogs_from(*stuck);
-    m_page->begin_load(m_loading);
-}
-
-void PreviewPane::create_view() {
+bool PreviewPane::create_view() {
+    webpane::CreateFunction* make_view = web_pane_factory();
+    if (make_view == nullptr) return false;
     const bool had_focus = hasFocus();
-    use_chinese_engine_texts();
-    describe_pages_to_screen_readers();
+    webpane::PaneRules rules;
+    rules.dialogs_per_address = definition::page_dialogs_per_address;
+    rules.page_stuck_after_ms = definition::page_stuck_after_ms;
+    rules.alert_title = to_qstring(page_alert_title);
+    rules.confirm_title = to_qstring(page_confirm_title);
+    rules.prompt_title = to_qstring(page_prompt_title);
+    rules.software_scene_graph = software_scene_graph_chosen();
+    rules.proxy_login = m_proxy_login;
+    rules.document_name = accessibleName();
     m_memory_watch = std::make_unique<RendererMemoryWatch>(m_memory_bound);
-    m_view = new QWebEngineView(this);
+    m_web.reset(make_view(this, rules));
+    m_view = m_web->view();
     // Screen readers name the view, which takes the pane's place and focus, as the pane.
     m_view->setAccessibleName(accessibleName());
     m_view->setGeometry(rect());
-    // The view's own menu offers to save the page, show its source and the like: ways
-    // out of a picture preview that it has no use for.
-    m_view->setContextMenuPolicy(Qt::NoContextMenu);
     // Focus given to the pane, by Tab or by a click, goes on to the view.
     setFocusProxy(m_view);
     // The view hands its focus on to a widget of the engine's that screen readers cannot
@@ -112,36 +109,12 @@ void PreviewPane::create_view() {
     });
     m_view->show();
     if (had_focus) m_view->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
-void PreviewPane::replace_page() {
-    // A page whose script never ends keeps its renderer busy, and a renderer that never
-    // comes back to its messages would never take the next address of the same host
-    // either: a new page takes it in a renderer of its own, and the old one ends with
-    // its page. The page belongs to the pane, so
-    // that setting another one does not delete it while it may be inside a dialog of
-    // its own; it is deleted once the event loop is back at this level.
-    PreviewPage* old = m_page;
-    m_page = new PreviewPage(this, m_proxy_login);
-    name_untitled_documents(m_page, accessibleName());
-    connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
-            [this, page = m_page](QWebEnginePage::RenderProcessTerminationStatus status) {
-                if (page == m_page && status != QWebEnginePage::NormalTerminationStatus) {
-                    on_renderer_ended();
-                }
-            });
-    m_view->setPage(m_page);
-    if (old != nullptr) old->deleteLater();
+bool PreviewPane::page_dialog_open() const {
+    return m_web && m_web->dialog_open();
 }
-
-void PreviewPane::on_renderer_ended() {
-    // The next address loads in a new renderer: a page whose renderer is gone takes none.
-    m_stuck_watch.stop();
-    replace_page();
-    m_page->begin_load(QUrl(QStringLiteral("about:blank")));
-}
-
-bool PreviewPane::page_dialog_open() const { return m_page != nullptr && m_page->dialog_open(); }
 
 void PreviewPane::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

@@ -9,7 +9,14 @@
 
 namespace pricelookup::ui {
 
-// Chooses software rendering, unless the user chose otherwise: Qt Quick's software
+// Whether the scene graph draws with its software renderer: the user named none of
+// QT_QUICK_BACKEND, QMLSCENE_DEVICE and QSG_RHI_BACKEND.
+//   (nothing set) -> true;  QSG_RHI_BACKEND=opengl -> false
+bool software_scene_graph_chosen();
+
+// Lets the web engine share the toolkit's OpenGL contexts, as it asks of a program
+// that starts it (Qt::AA_ShareOpenGLContexts), and chooses software rendering, unless
+// the user chose otherwise: Qt Quick's software
 // renderer when none of QT_QUICK_BACKEND, QMLSCENE_DEVICE and QSG_RHI_BACKEND is set,
 // and then no OpenGL on X11 (QT_XCB_GL_INTEGRATION=none) unless that is set, nor on
 // Wayland where Qt allows it (use_shared_memory_buffers_on_wayland()). Must be called

@@ -2,13 +2,15 @@
 // with Qt WebEngine. A white window: a strip to click on, and below it an area the
 // size of the preview pane. The first click on the strip creates a QWebEngineView in
 // that area at that moment; each click loads the next address of its arguments into
-// it. It draws the way the program does (ui/render_settings.h).
+// it. It draws the way the program does (ui/render_settings.h, webpane/engine_pane.cpp).
 //   minimal_web_view http://127.0.0.1:PORT/1.png http://127.0.0.1:PORT/2.png ...
 // It tells the benchmark where to click ("target X Y") and where the picture shows
 // ("picture X Y"), on the screen, on standard output.
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineView>
@@ -43,6 +45,10 @@ void say(const char* word, const QWidget& widget) {
 
 int main(int argc, char** argv) {
     pricelookup::ui::use_software_rendering();
+    // As the program's web view library does before its first view.
+    if (pricelookup::ui::software_scene_graph_chosen()) {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    }
     QApplication application(argc, argv);
     QStringList addresses = QApplication::arguments();
     addresses.removeFirst();

@@ -8,13 +8,18 @@
 // memory (PSS and RSS of the program and of the web engine's processes) a second after
 // the window was shown, right before the first picture (the program: after a search
 // has listed its rows) and a second after it, beside a plain Qt Widgets window of the
-// same controls.
+// same controls. As root each run also starts the program and the plain window with
+// cold caches (the kernel's page cache dropped before each start): window shown and
+// memory when shown. The medians end with the ratios of the program to the plain
+// window and to the minimal web view.
 //   scripts/measure-preview.sh [runs]          (an X server of its own; see docs/figures.md)
 //   preview_on_screen_bench [runs] [--opengl]  (on the X server of $DISPLAY)
 // --opengl adds the program as it ran before, on OpenGL: the user's own settings
 // QSG_RHI_BACKEND=opengl and QT_XCB_GL_INTEGRATION=xcb_glx, which the program keeps.
 // Every process it starts is ended before it ends; a run that cannot finish (no
 // window, no picture within 30 s) ends the benchmark with exit status 1.
+
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QImage>
@@ -23,6 +28,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -98,7 +104,10 @@ double click_until_shown(XScreen& screen, int click_x, int click_y, int look_x, 
 // ---- one measurement of one program ----
 
 struct Figures {
-    double window_shown = 0;  // ms from the start of the process
+    double window_shown = 0;       // ms from the start of the process
+    ProcessMemory shown;           // when the window was on the screen
+    double library_load = 0;       // ms the program took to load the web view's library
+    double longest_load_step = 0;  // ms of its longest step between two turns of the loop
     double first_picture = 0;
     std::vector<double> later_pictures;
     ProcessMemory started;  // a second after the window was shown (the program: before its search)
@@ -131,6 +140,7 @@ Figures measure_program(XScreen& screen, const Setup& setup,
     ChildProcess child({setup.program}, with_host);
     Figures f;
     f.window_shown = ms(screen.wait_for_window(child.pid()) - child.started());
+    f.shown = memory_of(child.pid());
     const std::vector<int> button = child.numbers_after("button", 30s);
     const std::vector<int> picture = child.numbers_after("picture", 30s);
     std::this_thread::sleep_for(1s);
@@ -138,6 +148,9 @@ Figures measure_program(XScreen& screen, const Setup& setup,
     screen.click(button.at(0), button.at(1));
     const std::vector<int> rows = child.numbers_after("rows", 30s);
     if (rows.size() < 2 * picture_colours.size()) fail("too few rows listed");
+    const std::vector<int> load = child.numbers_after("load", 30s);
+    f.library_load = load.at(0) / 1000.0;
+    f.longest_load_step = load.at(1) / 1000.0;
     std::this_thread::sleep_for(1s);
     f.before = memory_of(child.pid());
     for (std::size_t i = 0; i < picture_colours.size(); ++i) {
@@ -165,6 +178,7 @@ Figures measure_floor(XScreen& screen, const Setup& setup,
     ChildProcess child(argv, env);
     Figures f;
     f.window_shown = ms(screen.wait_for_window(child.pid()) - child.started());
+    f.shown = memory_of(child.pid());
     const std::vector<int> target = child.numbers_after("target", 30s);
     const std::vector<int> picture = child.numbers_after("picture", 30s);
     std::this_thread::sleep_for(1s);
@@ -191,6 +205,7 @@ Figures measure_plain(XScreen& screen, const Setup& setup,
     ChildProcess child({setup.plain}, env);
     Figures f;
     f.window_shown = ms(screen.wait_for_window(child.pid()) - child.started());
+    f.shown = memory_of(child.pid());
     std::this_thread::sleep_for(1s);
     f.started = memory_of(child.pid());
     std::this_thread::sleep_for(1s);
@@ -209,11 +224,21 @@ std::string memory_text(const ProcessMemory& m) {
     return text;
 }
 
-void print_figures(const std::string& name, const Figures& f, bool pictures) {
+void print_figures(const std::string& name, const Figures& f, bool pictures, bool start_only) {
     std::printf("  %-22s window %4.0f ms", name.c_str(), f.window_shown);
+    std::printf("\n  %-22s shown:  %s", "", memory_text(f.shown).c_str());
+    if (start_only) {
+        std::printf("\n");
+        std::fflush(stdout);
+        return;
+    }
     if (pictures) {
         std::printf("; first picture %5.0f ms, later %4.0f ms (median of %zu)", f.first_picture,
                     median(f.later_pictures), f.later_pictures.size());
+    }
+    if (f.library_load > 0) {
+        std::printf("; web view library loaded in %.1f ms, longest step %.1f ms", f.library_load,
+                    f.longest_load_step);
     }
     std::printf("\n  %-22s start:  %s\n", "", memory_text(f.started).c_str());
     std::printf("  %-22s before: %s\n", "", memory_text(f.before).c_str());
@@ -221,9 +246,21 @@ void print_figures(const std::string& name, const Figures& f, bool pictures) {
     std::fflush(stdout);
 }
 
+// Only the start: the window on the screen and the memory then, with cold caches.
+Figures measure_cold_start(XScreen& screen, const std::string& program,
+                           const std::map<std::string, std::string>& env) {
+    ::sync();
+    std::ofstream("/proc/sys/vm/drop_caches") << "3\n";
+    ChildProcess child({program}, env);
+    Figures f;
+    f.window_shown = ms(screen.wait_for_window(child.pid()) - child.started());
+    f.shown = memory_of(child.pid());
+    return f;
+}
+
 struct Subject {
     std::string name;
-    enum class Kind { program, floor, plain } kind;
+    enum class Kind { program, floor, plain, program_cold, plain_cold } kind;
     std::map<std::string, std::string> env;
     std::vector<Figures> runs;
 };
@@ -236,11 +273,47 @@ Figures measure(XScreen& screen, const Setup& setup, const Subject& subject) {
             return measure_floor(screen, setup, subject.env);
         case Subject::Kind::plain:
             return measure_plain(screen, setup, subject.env);
+        case Subject::Kind::program_cold:
+            return measure_cold_start(screen, setup.program, subject.env);
+        case Subject::Kind::plain_cold:
+            return measure_cold_start(screen, setup.plain, subject.env);
     }
     return {};
 }
 
+bool shows_pictures(const Subject& s) {
+    return s.kind == Subject::Kind::program || s.kind == Subject::Kind::floor;
+}
+
+bool cold(const Subject& s) {
+    return s.kind == Subject::Kind::program_cold || s.kind == Subject::Kind::plain_cold;
+}
+
 void print_medians(const Subject& s) {
+    std::vector<double> shown_rss;
+    for (const Figures& f : s.runs) shown_rss.push_back(mib(f.shown.main_rss));
+    if (cold(s)) {
+        std::vector<double> shown;
+        for (const Figures& f : s.runs) shown.push_back(f.window_shown);
+        std::printf("  %-22s window %4.0f ms; RSS when shown %.0f MiB\n", s.name.c_str(),
+                    median(shown), median(shown_rss));
+        return;
+    }
+    std::printf("  %-22s RSS when shown %.0f MiB\n", s.name.c_str(), median(shown_rss));
+    std::vector<double> loads, steps;
+    for (const Figures& f : s.runs) {
+        if (f.library_load > 0) loads.push_back(f.library_load);
+        if (f.library_load > 0) steps.push_back(f.longest_load_step);
+    }
+    if (!loads.empty()) {
+        std::printf(
+            "  %-22s web view library loaded on the GUI thread in %.1f ms (%.1f to %.1f), "
+            "longest step between two turns of the event loop %.1f ms (%.1f to %.1f)\n",
+            s.name.c_str(), median(loads), *std::min_element(loads.begin(), loads.end()),
+            *std::max_element(loads.begin(), loads.end()), median(steps),
+            *std::min_element(steps.begin(), steps.end()),
+            *std::max_element(steps.begin(), steps.end()));
+    }
     std::vector<double> shown, first, later, start_rss, start_pss, before_rss, before_pss,
         after_rss, after_pss, after_other_pss, after_other_rss;
     for (const Figures& f : s.runs) {
@@ -257,16 +330,41 @@ void print_medians(const Subject& s) {
         after_other_rss.push_back(mib(f.after.other_rss));
     }
     std::printf("  %-22s window %4.0f ms", s.name.c_str(), median(shown));
-    if (s.kind != Subject::Kind::plain) {
+    if (shows_pictures(s)) {
         std::printf("; first picture %5.0f ms; later %4.0f ms", median(first), median(later));
     }
     std::printf("; at start PSS %.0f RSS %.0f MiB", median(start_pss), median(start_rss));
     std::printf("; before the first picture PSS %.0f RSS %.0f MiB", median(before_pss),
                 median(before_rss));
-    if (s.kind != Subject::Kind::plain) {
+    if (shows_pictures(s)) {
         std::printf("; after it PSS %.0f RSS %.0f MiB + web engine processes PSS %.0f RSS %.0f MiB",
                     median(after_pss), median(after_rss), median(after_other_pss),
                     median(after_other_rss));
+    }
+    std::printf("\n");
+}
+
+// The median of the runs' ratios of `of` to `to` in what `figure` reads.
+template <typename Figure>
+double ratio(const Subject& of, const Subject& to, Figure figure) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < of.runs.size() && i < to.runs.size(); ++i) {
+        ratios.push_back(figure(of.runs[i]) / figure(to.runs[i]));
+    }
+    return median(ratios);
+}
+
+void print_start_ratios(const Subject& program, const Subject& plain) {
+    const auto window = [](const Figures& f) { return f.window_shown; };
+    const auto shown_rss = [](const Figures& f) { return static_cast<double>(f.shown.main_rss); };
+    const auto before_rss = [](const Figures& f) { return static_cast<double>(f.before.main_rss); };
+    std::printf(
+        "  %s against %s, median of the runs' ratios: window shown %.2fx, RSS when shown %.2fx",
+        program.name.c_str(), plain.name.c_str(), ratio(program, plain, window),
+        ratio(program, plain, shown_rss));
+    if (!cold(program)) {
+        std::printf(", RSS right before the first picture %.2fx",
+                    ratio(program, plain, before_rss));
     }
     std::printf("\n");
 }
@@ -332,6 +430,12 @@ int main(int argc, char** argv) {
                  {}});
         }
         subjects.push_back({"plain Qt Widgets", Subject::Kind::plain, {}, {}});
+        // Dropping the page cache takes root.
+        const bool can_go_cold = ::geteuid() == 0;
+        if (can_go_cold) {
+            subjects.push_back({"program, cold", Subject::Kind::program_cold, {}, {}});
+            subjects.push_back({"plain Qt Widgets, cold", Subject::Kind::plain_cold, {}, {}});
+        }
 
         XScreen screen;
         for (int run = 0; run < runs; ++run) {
@@ -341,13 +445,24 @@ int main(int argc, char** argv) {
             for (std::size_t k = 0; k < subjects.size(); ++k) {
                 Subject& s = subjects[(k + static_cast<std::size_t>(run)) % subjects.size()];
                 s.runs.push_back(measure(screen, setup, s));
-                print_figures(s.name, s.runs.back(), s.kind != Subject::Kind::plain);
+                print_figures(s.name, s.runs.back(), shows_pictures(s), cold(s));
             }
         }
         std::printf("medians of %d runs\n", runs);
         for (const Subject& s : subjects) print_medians(s);
         print_ratios(subjects[0], subjects[1]);
         if (opengl) print_ratios(subjects[2], subjects[1]);
+        const auto named = [&subjects](Subject::Kind kind) -> const Subject* {
+            for (const Subject& s : subjects) {
+                if (s.kind == kind) return &s;
+            }
+            return nullptr;
+        };
+        print_start_ratios(subjects[0], *named(Subject::Kind::plain));
+        if (can_go_cold) {
+            print_start_ratios(*named(Subject::Kind::program_cold),
+                               *named(Subject::Kind::plain_cold));
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "preview_on_screen_bench: %s\n", error.what());
         return 1;

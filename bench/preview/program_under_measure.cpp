@@ -4,6 +4,9 @@
 //   "button X Y"             the search button's centre, once the window is exposed
 //   "rows X Y X Y ..."       the centres of the listed rows, once the search has listed them
 //   "picture X Y"            the centre of the preview pane
+//   "load US US"             how long loading the web view's library took on the GUI
+//                            thread once the rows had been drawn, and its longest step
+//                            (between two turns of the event loop), in microseconds
 // All positions are on the screen.
 
 #include <QApplication>
@@ -18,6 +21,7 @@
 #include "ui/main_window.h"
 #include "ui/preview_pane.h"
 #include "ui/result_list.h"
+#include "ui/web_pane_library.h"
 
 namespace {
 
@@ -59,6 +63,11 @@ int main() {
                                                    list.visualRect(list.model()->index(row, 1)));
                 }
                 say(line);
+                stage = 2;
+            }
+            if (stage == 2 && ui::web_pane_load_time().count() > 0) {
+                say("load " + std::to_string(ui::web_pane_load_time().count()) + " " +
+                    std::to_string(ui::web_pane_longest_load_step().count()));
                 watch->stop();
             }
         });

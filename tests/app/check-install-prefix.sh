@@ -4,11 +4,14 @@
 # names the installed program and the catalogue's unit starts the installed catalogue;
 # both entries pass desktop-file-validate and both units `systemd-analyze verify`.
 # Under /usr the entry names the bare program and the unit goes to SYSTEM_UNIT_DIR, where
-# this release's systemd keeps the units of packages.
-#   check-install-prefix.sh BUILD_DIR WORK_DIR DESKTOP_ID SYSTEM_UNIT_DIR
+# this release's systemd keeps the units of packages. Under every prefix the web view's
+# library is in PRIVATE_LIBRARY_DIR (relative to the prefix), and the installed program
+# maps no part of the web engine at its start.
+#   check-install-prefix.sh BUILD_DIR WORK_DIR DESKTOP_ID SYSTEM_UNIT_DIR PRIVATE_LIBRARY_DIR
 # Exits 77 (skipped) when desktop-file-validate or systemd-analyze is missing.
 set -euo pipefail
-build=$1 work=$2 id=$3 system_unit_dir=$4
+build=$1 work=$2 id=$3 system_unit_dir=$4 private_library_dir=$5
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 for tool in desktop-file-validate systemd-analyze; do
   if ! command -v "$tool" > /dev/null; then echo "skipped: $tool is not installed"; exit 77; fi
 done
@@ -29,6 +32,10 @@ for prefix in "$work/home/.local" "$work/Program Files/price lookup"; do
   [ "$exec_line" = "$expected" ] || fail "Exec=$exec_line under '$prefix', not $expected"
   [ -x "$prefix/bin/pricelookup" ] || fail "$prefix/bin/pricelookup is not installed"
   desktop-file-validate "$entry" || fail "desktop-file-validate rejects the entry under '$prefix'"
+  library="$prefix/$private_library_dir/libpricelookup-webpane.so"
+  [ -f "$library" ] || fail "the web view's library is not at $library"
+  [ -f "$library" ] && { "$here/check-no-web-engine-linked.sh" "$library" "$prefix/bin/pricelookup" ||
+    fail "the program installed under '$prefix' links the web engine"; }
 
   unit="$prefix/lib/systemd/system/pricelookup-catalogue.service"
   exec_start=$(sed -n 's/^ExecStart=//p' "$unit")
@@ -43,6 +50,8 @@ for prefix in "$work/home/.local" "$work/Program Files/price lookup"; do
 done
 
 DESTDIR="$work/staged" install_to /usr
+[ -f "$work/staged/usr/$private_library_dir/libpricelookup-webpane.so" ] ||
+  fail "under /usr the web view's library is not in /usr/$private_library_dir"
 grep -qx 'Exec=pricelookup' "$work/staged/usr/share/applications/$id.desktop" ||
   fail "under /usr the entry's Exec is not the bare program name"
 grep -qx 'ExecStart=/usr/bin/pricelookup-catalogue --listen .*' "$work/staged$system_unit_dir/pricelookup-catalogue.service" ||

@@ -4,13 +4,16 @@
 # the program's package declares the font, translation, catalogue and platform
 # packages; the catalogue's carries an enabled service (in SYSTEM_UNIT_DIR, where this
 # release's systemd keeps the units of packages) and its maintainer scripts; Depends
-# names the package of every shared library each program links against; and the
-# version names the Debian release the packages are made on.
-#   check-package.sh PACKAGE_DIR DESKTOP_ID CATALOGUE_HOST SYSTEM_UNIT_DIR ICON_SIZE...
+# names the package of every shared library each program and the web view's library
+# (in /usr/PRIVATE_LIBRARY_DIR) link against, while the program itself maps no part of
+# the web engine; and the version names the Debian release the packages are made on.
+#   check-package.sh PACKAGE_DIR DESKTOP_ID CATALOGUE_HOST SYSTEM_UNIT_DIR PRIVATE_LIBRARY_DIR ICON_SIZE...
 # Exits 77 (skipped) when dpkg-deb or readelf is missing.
 set -euo pipefail
-packages=$1 id=$2 catalogue_host=$3 system_unit_dir=$4
-shift 4
+packages=$1 id=$2 catalogue_host=$3 system_unit_dir=$4 private_library_dir=$5
+shift 5
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+web_pane_library=usr/$private_library_dir/libpricelookup-webpane.so
 icon_sizes=("$@")
 
 for tool in dpkg-deb readelf; do
@@ -47,6 +50,7 @@ check_contents() {  # check_contents DEB EXPECTED... -- UNWANTED...
 
 program_files=(
   ./usr/bin/pricelookup
+  "./$web_pane_library"
   "./usr/share/applications/$id.desktop"
   "./usr/share/icons/hicolor/scalable/apps/$id.svg"
   "./usr/share/metainfo/$id.metainfo.xml"
@@ -64,7 +68,7 @@ check_contents "$catalogue_deb" \
   ./usr/share/man/man1/pricelookup-catalogue.1.gz \
   ./usr/share/doc/pricelookup-catalogue/copyright \
   ./usr/share/doc/pricelookup-catalogue/changelog.Debian.gz \
-  -- program_driver bin/pricelookup$ applications icons
+  -- program_driver bin/pricelookup$ applications icons libpricelookup-webpane
 
 # Declared relations: a Chinese font, Qt's Chinese texts, the X platform plugin; the
 # sample catalogue, the Wayland platform and, where this release has it as a package
@@ -122,10 +126,10 @@ done
 # The package of each library a packaged program needs, found on this system: the
 # package that owns the file, or the one its shlibs file names for the library (a
 # library can be declared to come from a variant of its package).
-check_libraries() {  # check_libraries DEB EXTRACTED PROGRAM
-  local deb=$1 program=$3 names soname path owner library version declared candidate named
+check_libraries() {  # check_libraries DEB EXTRACTED FILE (under EXTRACTED)
+  local deb=$1 program=${3##*/} names soname path owner library version declared candidate named
   names=$(tr ',' '\n' <<< "$(dpkg-deb -f "$deb" Depends)" | sed 's/^ *//; s/[ (].*//; /^$/d')
-  for soname in $(readelf -d "$2/usr/bin/$program" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p'); do
+  for soname in $(readelf -d "$2/$3" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p'); do
     # Every reader takes its whole input: a reader that stops early would end the
     # writer by SIGPIPE, which pipefail turns into a failure of this script.
     path=$(ldconfig -p | awk -v so="$soname" '$1 == so && !found {print $NF; found = 1}')
@@ -147,8 +151,11 @@ check_libraries() {  # check_libraries DEB EXTRACTED PROGRAM
     [ "$named" -eq 1 ] || fail "$program needs $soname from ${candidates[*]}, which Depends does not name"
   done
 }
-check_libraries "$program_deb" "$work/program" pricelookup
-check_libraries "$catalogue_deb" "$work/catalogue" pricelookup-catalogue
+check_libraries "$program_deb" "$work/program" usr/bin/pricelookup
+check_libraries "$program_deb" "$work/program" "$web_pane_library"
+check_libraries "$catalogue_deb" "$work/catalogue" usr/bin/pricelookup-catalogue
+"$here/check-no-web-engine-linked.sh" "$work/program/$web_pane_library" "$work/program/usr/bin/pricelookup" ||
+  fail "the packaged program links the web engine"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "packages $(basename "$program_deb") and $(basename "$catalogue_deb") checked"

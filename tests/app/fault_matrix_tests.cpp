@@ -37,6 +37,7 @@
 #include "ui/preview_pane.h"
 #include "ui/qt_text.h"
 #include "ui/result_list.h"
+#include "tests/support/web_view.h"
 
 namespace pricelookup::app {
 namespace {
@@ -460,7 +461,7 @@ TEST_F(FaultMatrix, PictureAddressesOfOtherSchemesLeaveThePaneBlank) {
     // With a picture shown, each hostile address blanks the pane and runs nothing.
     click_row(3);
     ASSERT_NE(window->preview_pane()->view(), nullptr);
-    QWebEngineView* view = window->preview_pane()->view();
+    QWebEngineView* view = web_view(*window->preview_pane());
     ASSERT_TRUE(pricelookup::testing::wait_until(
         [&] { return view->url() == QUrl(ui::to_qstring(picture)); }, 30s));
     for (std::size_t row = 0; row < 3; ++row) {

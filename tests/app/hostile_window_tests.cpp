@@ -45,6 +45,7 @@
 #include "ui/qt_text.h"
 #include "ui/renderer_memory_watch.h"
 #include "ui/result_list.h"
+#include "tests/support/web_view.h"
 
 extern char** environ;
 
@@ -322,14 +323,14 @@ TEST_F(HostileWindow, APageOpensAtMostThreeDialogsForEachAddressShown) {
     ui::PreviewPane& pane = *window->preview_pane();
     DialogCloser closer(pane);
     const auto title_is = [&](const QString& title) {
-        return [&pane, title] { return pane.view() != nullptr && pane.view()->title() == title; };
+        return [&pane, title] { return pane.view() != nullptr && web_view(pane)->title() == title; };
     };
     const QString answered = QStringLiteral("done true,d,false,");
 
     controls->show_address(server.url("/dialogs.html"));
     ASSERT_TRUE(wait_until(title_is(answered), 60s))
         << "dialogs: " << closer.count() << ", title: "
-        << (pane.view() ? pane.view()->title().toStdString() : "no view");
+        << (pane.view() ? web_view(pane)->title().toStdString() : "no view");
     EXPECT_EQ(closer.count(), 3);
 
     // The next address the pane is given may open its own three, and no more.
@@ -397,8 +398,8 @@ TEST_F(HostileWindow, AScriptThatNeverEndsStopsBurningOnceThePaneShowsTheNextPic
         ASSERT_TRUE(wait_until(blue, 60s))
             << "the picture from the same host was not drawn; the pane shows "
             << pane_colour().name().toStdString() << ", the view is at "
-            << window->preview_pane()->view()->url().toString().toStdString();
-        EXPECT_EQ(window->preview_pane()->view()->url(), QUrl(ui::to_qstring(picture)));
+            << web_view(*window->preview_pane())->url().toString().toStdString();
+        EXPECT_EQ(web_view(*window->preview_pane())->url(), QUrl(ui::to_qstring(picture)));
 
         // Once the picture is shown, the old renderer has stopped, or gone.
         wait_until([] { return false; }, 500ms);
@@ -571,8 +572,8 @@ TEST_F(HostileWindow, APageThatGrowsPastTheMemoryBoundIsEndedAndTheNextPictureLo
             << "peak " << (peak >> 20) << " MiB, bound " << (bound >> 20) << " MiB";
 
         // The pane shows blank, and the next picture loads in a new renderer.
-        EXPECT_TRUE(wait_until([&] { return pane.view()->url() == QUrl("about:blank"); }, 30s))
-            << pane.view()->url().toString().toStdString();
+        EXPECT_TRUE(wait_until([&] { return web_view(pane)->url() == QUrl("about:blank"); }, 30s))
+            << web_view(pane)->url().toString().toStdString();
         EXPECT_TRUE(wait_until(white, 30s)) << pane_colour().name().toStdString();
         const std::string next = server.url("/pic/" + std::to_string(picture++) + ".svg");
         controls->show_address(next);

@@ -236,5 +236,27 @@ TEST_F(InstalledProgram, RefreshStartsTheInstalledFileAgainWhichKnowsItsDesktopE
     EXPECT_NE(field(started[0], "pid"), field(started[1], "pid"));
 }
 
+// The web view comes from the library installed beside the program (under the prefix's
+// library directory), found from the program's own place also by the instance that
+// "刷新" starts.
+TEST_F(InstalledProgram, TheNewInstanceAfterRefreshShowsThePaneFromTheInstalledLibrary) {
+    const fs::path driver = bin() / "program_driver";
+    ASSERT_TRUE(fs::exists(driver));
+    const pid_t pid = start_in(elsewhere(), driver,
+                               {"PRICELOOKUP_DRIVER_ACTION=refresh-steps",
+                                "PRICELOOKUP_DRIVER_STEPS=show:http://127.0.0.1:9/a.png;wait:1500;"
+                                "pane:shown;close",
+                                "PRICELOOKUP_DRIVER_REPORT=" + report().string()});
+    EXPECT_EQ(wait_for_exit(pid), 0);
+    const auto pane_line = [] {
+        for (const std::string& line : read_lines(report())) {
+            if (line.rfind("pane shown ", 0) == 0) return line;
+        }
+        return std::string();
+    };
+    ASSERT_TRUE(wait_until([&] { return !pane_line().empty(); })) << read_file(report());
+    EXPECT_EQ(field(pane_line(), "view"), "1") << "the pane made its web view";
+}
+
 }  // namespace
 }  // namespace pricelookup::app

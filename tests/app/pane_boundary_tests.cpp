@@ -37,10 +37,10 @@
 #include "tests/view/support/picture_server.h"
 #include "ui/main_window.h"
 #include "ui/page_dialog_texts.h"
-#include "ui/preview_page.h"
 #include "ui/preview_pane.h"
 #include "ui/qt_text.h"
 #include "ui/result_list.h"
+#include "tests/support/web_view.h"
 
 namespace pricelookup::app {
 namespace {
@@ -155,7 +155,7 @@ class PaneBoundary : public WiredWindowTest {
     }
 
     ui::PreviewPane& pane() const { return *window->preview_pane(); }
-    QString title() const { return pane().view() != nullptr ? pane().view()->title() : QString(); }
+    QString title() const { return pane().view() != nullptr ? web_view(pane())->title() : QString(); }
 
     bool wait_for_title(const QString& wanted, std::chrono::milliseconds limit = 30s) const {
         return wait_until([&] { return title() == wanted; }, limit);
@@ -291,7 +291,7 @@ TEST_F(PaneBoundary, NothingAPageTriesAfterAClickLeavesThePane) {
         if (pane().address() != address) controls->show_address(address);
         ASSERT_TRUE(wait_for_title(QStringLiteral("ready"))) << title().toStdString();
         if (downloads.empty() && pane().page() != nullptr) {
-            QObject::connect(pane().page()->profile(), &QWebEngineProfile::downloadRequested,
+            QObject::connect(web_page(pane())->profile(), &QWebEngineProfile::downloadRequested,
                              window.get(), [&downloads](QWebEngineDownloadRequest* download) {
                                  downloads.push_back(download->state());
                              });
@@ -312,8 +312,8 @@ TEST_F(PaneBoundary, NothingAPageTriesAfterAClickLeavesThePane) {
         EXPECT_FALSE(window->isFullScreen());
         EXPECT_EQ(pane().geometry(), pane_geometry);
         ASSERT_NE(pane().view(), nullptr);
-        EXPECT_EQ(pane().view()->geometry(), pane().rect()) << "the view stays in the pane";
-        EXPECT_EQ(pane().view()->url().scheme(), QStringLiteral("http"));
+        EXPECT_EQ(web_view(pane())->geometry(), pane().rect()) << "the view stays in the pane";
+        EXPECT_EQ(web_view(pane())->url().scheme(), QStringLiteral("http"));
         EXPECT_FALSE(title().contains(QStringLiteral("granted"))) << title().toStdString();
         EXPECT_FALSE(title().endsWith(QStringLiteral("notify granted")));
     }
@@ -473,12 +473,12 @@ TEST_F(PaneBoundary, ThePageBoxesHaveChineseTitlesAndThePaneNoMenu) {
 
 TEST_F(PaneBoundary, ThePageShownForAPictureThatCannotLoadIsChinese) {
     click_product_with("http://127.0.0.1:" + std::to_string(test::refusing_port()) + "/p.jpg");
-    ASSERT_TRUE(wait_until([&] { return pane().page()->load_finished(); }, 30s));
+    ASSERT_TRUE(wait_until([&] { return web_page(pane())->load_finished(); }, 30s));
     run_event_loop_for(500ms);
     // Kept alive for the answer, which comes from the event loop.
     const auto text = std::make_shared<QString>();
     const auto answered = std::make_shared<bool>(false);
-    pane().page()->toPlainText([text, answered](const QString& shown) {
+    web_page(pane())->toPlainText([text, answered](const QString& shown) {
         *text = shown;
         *answered = true;
     });
@@ -530,7 +530,7 @@ class PaneProxy : public WiredWindowTest {
     }
     QString title() const {
         const ui::PreviewPane* pane = window->preview_pane();
-        return pane->view() != nullptr ? pane->view()->title() : QString();
+        return pane->view() != nullptr ? web_view(*pane)->title() : QString();
     }
 };
 
@@ -560,8 +560,8 @@ TEST_F(PaneProxy, AWrongPasswordEndsInABlankPaneAfterOneRetry) {
     ASSERT_TRUE(wait_until(
         [&] {
             return pane.view() != nullptr &&
-                   pane.view()->url() == QUrl(QStringLiteral("about:blank")) &&
-                   pane.page()->load_finished();
+                   web_view(pane)->url() == QUrl(QStringLiteral("about:blank")) &&
+                   web_page(pane)->load_finished();
         },
         30s))
         << "requests: " << proxy.requests().size() << ", title: " << title().toStdString();

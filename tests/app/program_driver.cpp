@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QClipboard>
 #include <QApplication>
 #include <QDialog>
 #include <QInputMethodEvent>
@@ -138,6 +139,14 @@ void report_state(ui::MainWindow& window, const std::string& label) {
            " status1=" + ui::to_gbk(window.status_part(1)->text()) + " previous=" +
            (window.is_menu_item_hidden(ui::MenuItem::previous_page) ? "hidden" : "shown") +
            " names=" + names);
+}
+
+// One line with the preview pane's state and the clipboard's text.
+void report_pane(ui::MainWindow& window, const std::string& label) {
+    const ui::PreviewPane& pane = *window.preview_pane();
+    report("pane " + label + " view=" + std::to_string(pane.view() != nullptr) +
+           " navigations=" + std::to_string(pane.navigations()) +
+           " clipboard=" + ui::to_gbk(QGuiApplication::clipboard()->text()));
 }
 
 // Types `text` into `box` as a user does: ASCII as key presses, other characters as an
@@ -255,6 +264,8 @@ void report_window(ui::MainWindow& window, const std::string& label) {
 //   click-row:N    a left click on row N of the result list
 //   shot:PATH      a picture of the window in its frame, as PNG
 //   show:ADDRESS   the preview pane given ADDRESS, as a row click gives it
+//   pane:LABEL     a "pane LABEL view=V navigations=N clipboard=TEXT" line: V is 1 when the
+//                  pane has its web view; TEXT the clipboard's text, in GBK
 //   page-dialogs   from now on a "page-dialog N wid=W" line for each dialog of the page
 //   box            a message box opened as the handlers open theirs; once it shows, a
 //                  "box wid=W transient=T" line (T: 1 when the window system is told that
@@ -298,6 +309,8 @@ void run_steps(ui::MainWindow& window, std::vector<std::string> steps, std::size
         report_cells(window, argument);
     } else if (name == "show") {
         window.preview_pane()->show_address(argument);
+    } else if (name == "pane") {
+        report_pane(window, argument);
     } else if (name == "page-dialogs") {
         watch_page_dialogs(window);
     } else if (name == "box") {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "catalogue/product_file.h"
+#include "webpane/web_pane.h"
 #include "tests/catalogue/catalogue_process.h"
 #include "tests/search/support/catalogue_server.h"
 #include "tests/search/support/loopback_server.h"
@@ -118,7 +119,7 @@ class ProgramSearch : public ::testing::Test {
         std::vector<char*> envp;
         for (auto& s : env_strings) envp.push_back(s.data());
         envp.push_back(nullptr);
-        std::string program = PROGRAM_DRIVER;
+        std::string program = m_program.string();
         char* argv[] = {program.data(), nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -132,6 +133,8 @@ class ProgramSearch : public ::testing::Test {
 
     // Standard error of the program started next goes to `path`.
     void capture_errors(const fs::path& path) { m_error_file = path; }
+    // The program started next: the driver as built unless a test moved a copy.
+    void use_program(const fs::path& program) { m_program = program; }
     fs::path directory() const { return m_directory; }
 
     bool wait_until_started(std::chrono::seconds limit = 60s) const {
@@ -166,6 +169,7 @@ class ProgramSearch : public ::testing::Test {
   private:
     fs::path m_directory;
     fs::path m_error_file;
+    fs::path m_program = PROGRAM_DRIVER;
     pid_t m_pid = -1;
 };
 
@@ -477,6 +481,113 @@ TEST_F(ProgramWithSampleCatalogue, ANormalSessionPrintsNothingOnStandardError) {
     printed << in.rdbuf();
     EXPECT_EQ(printed.str(), "");
 }
+
+// The web view's library where the program looks for it, beside a copy of the program
+// (the driver): the library itself, nothing, or a file the program cannot use. Without
+// a usable library the program runs on: the pane stays white, a row click still copies
+// the name and shows its box, and one line on standard error names the file and says
+// why, once for the two clicks.
+struct LibraryCase {
+    const char* name;
+    // What lies at the library's place: a file to copy, "" for nothing, or text.
+    std::string file;
+    std::string text;
+    // Part of what the program gives as the reason; "" when it must load the library.
+    std::string reason;
+};
+
+std::string case_name(const ::testing::TestParamInfo<LibraryCase>& info) { return info.param.name; }
+
+class WebPaneLibrary : public ProgramWithSampleCatalogue,
+                       public ::testing::WithParamInterface<LibraryCase> {};
+
+const LibraryCase library_cases[] = {
+    {"TheLibraryBesideAMovedProgram", WEB_PANE_LIBRARY, "", ""},
+    {"Missing", "", "", "No such file or directory"},
+    {"ABrokenFile", "", std::string(4096, 'x'), "invalid ELF header"},
+    {"OfAnotherVersion", WEB_PANE_OTHER_VERSION, "",
+     std::string(reinterpret_cast<const char*>(u8"接口版本为 ")) +
+         std::to_string(webpane::interface_version + 1) +
+         reinterpret_cast<const char*>(u8"，程序要求 ") +
+         std::to_string(webpane::interface_version)},
+    {"WithoutTheEntryThatMakesTheView", WEB_PANE_WITHOUT_CREATE, "",
+     std::string("undefined symbol: ") + webpane::create_symbol},
+};
+
+TEST_P(WebPaneLibrary, DecidesWhetherThePaneShowsPicturesAndNothingElse) {
+    const LibraryCase& library = GetParam();
+    test::CatalogueProcess catalogue({"--listen", "127.0.0.1:0"});
+    ASSERT_TRUE(catalogue.ready()) << catalogue.stderr_text();
+    ::unsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    // A runtime directory of the case's own, as a desktop session gives its programs.
+    const fs::path runtime = directory() / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    // The program as an install lays it out, under a prefix of the test's own.
+    const fs::path bin = directory() / "prefix" / "bin";
+    fs::create_directories(bin);
+    fs::copy_file(PROGRAM_DRIVER, bin / "program_driver");
+    const fs::path place =
+        (bin / WEB_PANE_FROM_PROGRAM / webpane::library_file_name).lexically_normal();
+    fs::create_directories(place.parent_path());
+    if (!library.file.empty()) fs::copy_file(library.file, place);
+    if (!library.text.empty()) std::ofstream(place) << library.text;
+    use_program(bin / "program_driver");
+
+    const fs::path errors = directory() / "stderr.txt";
+    capture_errors(errors);
+    start(catalogue.host(), "steps",
+          "type:电视;wait:2500;rows:listed;answer:800;click-row:0;wait:3000;pane:first;"
+          "answer:800;click-row:1;wait:3000;pane:second;close");
+    ASSERT_TRUE(wait_until_started());
+    EXPECT_EQ(wait_for_exit(), 0);
+
+    const std::vector<std::string> rows = reported_rows("listed");
+    ASSERT_GE(rows.size(), 2U);
+    const std::string shown = library.reason.empty() ? "1" : "0";
+    for (const auto& [label, row] : {std::pair{"first", 0}, std::pair{"second", 1}}) {
+        const std::string pane = line(std::string("pane ") + label + " ");
+        const std::string& cells = rows[static_cast<std::size_t>(row)];
+        const std::size_t name_start = cells.find('\t') + 1;
+        const std::string name = cells.substr(name_start, cells.find('\t', name_start) - name_start);
+        EXPECT_EQ(field(pane, "view"), shown) << label;
+        EXPECT_EQ(field(pane, "navigations"), std::to_string(row + 1)) << label;
+        EXPECT_EQ(pane.substr(pane.find(" clipboard=") + 11), name) << label << ": the name is copied";
+    }
+    const std::vector<std::string> all = lines();
+    EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                            [](const std::string& l) { return l.rfind("box ", 0) == 0; }),
+              2)
+        << "each click shows its box";
+    if (library.reason.empty()) {
+        EXPECT_NE(catalogue.stderr_text().find("/images/"), std::string::npos)
+            << "the pane asked for the pictures";
+    }
+
+    std::ifstream in(errors);
+    std::vector<std::string> printed;
+    std::string all_printed;
+    for (std::string l; std::getline(in, l);) {
+        printed.push_back(l);
+        all_printed += l + "\n";
+    }
+    const std::string not_loaded = reinterpret_cast<const char*>(u8"无法载入预览窗格的网页库 ");
+    if (library.reason.empty()) {
+        // The engine started after the application object complains unless the program
+        // asked for its shared contexts before (render_settings.h). What a page or the
+        // engine's sandbox setting makes it print is not the library's concern.
+        EXPECT_EQ(all_printed.find(not_loaded), std::string::npos) << all_printed;
+        EXPECT_EQ(all_printed.find("initialized from a plugin"), std::string::npos) << all_printed;
+        return;
+    }
+    ASSERT_EQ(printed.size(), 1U) << "one line, once:\n" << all_printed;
+    const std::string expected_start = not_loaded + place.string() + ": ";
+    EXPECT_EQ(printed[0].substr(0, expected_start.size()), expected_start) << printed[0];
+    EXPECT_NE(printed[0].find(library.reason), std::string::npos) << printed[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WebPaneLibrary, ::testing::ValuesIn(library_cases), case_name);
 
 }  // namespace
 }  // namespace pricelookup::app

@@ -17,6 +17,7 @@
 #include "tests/ui/window_fixture.h"
 #include "ui/preview_pane.h"
 #include "ui/result_list.h"
+#include "tests/support/web_view.h"
 
 namespace pricelookup::ui {
 namespace {

@@ -25,7 +25,9 @@
 #include "ui/period_timer.h"
 #include "ui/preview_pane.h"
 #include "ui/result_list.h"
+#include "ui/web_pane_preload.h"
 #include "ui/window_definition.h"
+#include "tests/support/web_view.h"
 
 namespace pricelookup::ui {
 namespace {
@@ -484,6 +486,21 @@ TEST_F(MainWindowTest, PreviewPaneStartsBlankWithoutAWebEngine) {
     EXPECT_TRUE(pane->findChildren<QWebEngineView*>().isEmpty());
     EXPECT_EQ(pane->palette().color(QPalette::Window), QColor(Qt::white));
     EXPECT_TRUE(pane->autoFillBackground());
+}
+
+// The web view's library is loaded in idle time once the list has drawn its first rows,
+// so that the first click does not wait for it; an empty list loads nothing, and the
+// view itself still comes with the first address.
+TEST_F(MainWindowTest, TheWebViewLibraryLoadsOnceTheFirstRowsAreDrawn) {
+    QTest::qWait(300);
+    EXPECT_FALSE(window->web_pane_preload().done()) << "the empty list was drawn";
+    ResultList* list = window->result_list();
+    list->setRowCount(1);
+    list->set_cell_bytes(0, 1, "name");
+    EXPECT_FALSE(window->web_pane_preload().done()) << "not before the row is drawn";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return window->web_pane_preload().done(); }, 5000));
+    EXPECT_EQ(window->preview_pane()->view(), nullptr);
+    EXPECT_TRUE(window->preview_pane()->prepare_web_engine()) << "the library is there";
 }
 
 }  // namespace

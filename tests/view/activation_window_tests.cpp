@@ -17,6 +17,7 @@
 #include "tests/view/window_under_test.h"
 #include "ui/period_timer.h"
 #include "ui/preview_pane.h"
+#include "tests/support/web_view.h"
 
 namespace pricelookup::testing {
 namespace {
@@ -56,7 +57,7 @@ class RowClicks : public WindowUnderTest {
 
     // The URL the pane's web view shows once its current load has finished.
     QUrl loaded_url() {
-        QWebEngineView* view = window->preview_pane()->view();
+        QWebEngineView* view = web_view(*window->preview_pane());
         if (view == nullptr) return {};
         return view->url();
     }
@@ -158,7 +159,7 @@ TEST_F(RowClicks, PictureAddressesOfOtherSchemesLoadNothing) {
     click_list_at(centre_of_row(0));
     ASSERT_TRUE(
         wait_until([&] { return loaded_url() == QUrl(q(server.url("/pic/1.png"))); }, 15s));
-    QWebEngineView* view = window->preview_pane()->view();
+    QWebEngineView* view = web_view(*window->preview_pane());
 
     struct Case {
         const char* address;
@@ -207,7 +208,7 @@ TEST_F(RowClicks, ShowAddressReturnsAtOnceAndThePictureLoadsLater) {
     // The first address: the web view is created, and the web engine started, in the call.
     ASSERT_EQ(pane.view(), nullptr);
     ASSERT_LT(timed_show(slow.url("/slow/1.png")), 15s) << "show_address waited for the load";
-    QWebEngineView* view = pane.view();
+    QWebEngineView* view = web_view(pane);
     ASSERT_NE(view, nullptr);
     QSignalSpy first(view, &QWebEngineView::loadFinished);
     EXPECT_TRUE(wait_until([&] { return slow.count("/slow/1.png") == 1; }, 30s))
@@ -289,7 +290,7 @@ TEST_F(PreviewDialogs, APageThatCallsAlertOpensADialogOfTheView) {
     ASSERT_NE(pane.view(), nullptr);
     // The script sets its title "after" only once the alert has returned: a view that
     // opened no dialog gets there without one.
-    const auto title_after = [&] { return pane.view()->title() == QStringLiteral("after"); };
+    const auto title_after = [&] { return web_view(pane)->title() == QStringLiteral("after"); };
     ASSERT_TRUE(wait_until([&] { return found || title_after(); }, 30s))
         << "neither a dialog nor the end of the script; requests seen: " << page.targets().size();
     ASSERT_TRUE(found) << "the page's script went past alert() without a dialog";
@@ -298,7 +299,7 @@ TEST_F(PreviewDialogs, APageThatCallsAlertOpensADialogOfTheView) {
     EXPECT_TRUE(modal);
     EXPECT_EQ(page.count("/alert.html"), 1);
     // The script waited for the dialog and went on after it was closed.
-    EXPECT_TRUE(wait_until(title_after, 15s)) << pane.view()->title().toStdString();
+    EXPECT_TRUE(wait_until(title_after, 15s)) << web_view(pane)->title().toStdString();
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "tests/view/support/picture_server.h"
 #include "tests/view/window_under_test.h"
 #include "ui/preview_pane.h"
+#include "tests/support/web_view.h"
 
 namespace pricelookup::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/pane_boundary.h"
+#include "webpane/pane_boundary.h"
 
 #include <QAuthenticator>
 #include <QWebEngineDownloadRequest>
@@ -19,7 +19,7 @@
 #define PRICELOOKUP_PERMISSION_OBJECTS 0
 #endif
 
-namespace pricelookup::ui {
+namespace pricelookup::webpane {
 namespace {
 
 // Marks a profile whose downloads are refused already: pages share their profile.
@@ -78,4 +78,4 @@ void refuse_page_requests(QWebEnginePage& page) {
     if (QWebEngineProfile* profile = page.profile()) refuse_downloads(*profile);
 }
 
-}  // namespace pricelookup::ui
+}  // namespace pricelookup::webpane

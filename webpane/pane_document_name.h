@@ -13,7 +13,7 @@
 
 class QWebEnginePage;
 
-namespace pricelookup::ui {
+namespace pricelookup::webpane {
 
 // Lets the web engine describe its pages to screen readers, unless the user has decided
 // already. Must run before the first web view or page is made; later calls do nothing.
@@ -27,4 +27,4 @@ void describe_pages_to_screen_readers();
 //   -> the document's title and accessible name are "产品图片预览"
 void name_untitled_documents(QWebEnginePage* page, const QString& name);
 
-}  // namespace pricelookup::ui
+}  // namespace pricelookup::webpane

@@ -13,29 +13,20 @@
 
 #include <QSet>
 #include <QWebEnginePage>
-#include <functional>
-#include <optional>
-#include <string>
+
+#include "webpane/web_pane.h"
 
 class QAuthenticator;
 
-namespace pricelookup::ui {
-
-// A user name and password for a proxy.
-struct ProxyLogin {
-    std::string user;
-    std::string password;
-};
-// The login for the proxy at `proxy_host` (host only) that a request for `address` goes
-// through, as the program's own fetch would give it; nothing when it has none.
-using ProxyLoginSource = std::function<std::optional<ProxyLogin>(const std::string& address,
-                                                                 const std::string& proxy_host)>;
+namespace pricelookup::webpane {
 
 class PreviewPage : public QWebEnginePage {
     Q_OBJECT
 
   public:
-    explicit PreviewPage(QObject* parent = nullptr, ProxyLoginSource proxy_login = {});
+    // A page with the dialog share and titles of `rules` and their proxy login.
+    //   PreviewPage page(rules, pane);
+    explicit PreviewPage(const PaneRules& rules, QObject* parent = nullptr);
 
     // How many dialogs the page has opened so far.
     //   after a script's three alert() calls: 3; after a fourth: still 3
@@ -70,6 +61,10 @@ class PreviewPage : public QWebEnginePage {
     // address (a wrong password) is cancelled and the pane goes blank.
     void answer_proxy(const QUrl& url, QAuthenticator* authenticator, const QString& proxy_host);
 
+    int m_dialogs_per_address;
+    QString m_alert_title;
+    QString m_confirm_title;
+    QString m_prompt_title;
     ProxyLoginSource m_proxy_login;
     QSet<QString> m_proxies_answered;
 
@@ -78,4 +73,4 @@ class PreviewPage : public QWebEnginePage {
     bool m_load_finished = false;
 };
 
-}  // namespace pricelookup::ui
+}  // namespace pricelookup::webpane

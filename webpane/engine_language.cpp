@@ -1,9 +1,9 @@
-#include "ui/engine_language.h"
+#include "webpane/engine_language.h"
 
 #include <QByteArray>
 #include <QtGlobal>
 
-namespace pricelookup::ui {
+namespace pricelookup::webpane {
 
 void use_chinese_engine_texts() {
     constexpr const char* flags_variable = "QTWEBENGINE_CHROMIUM_FLAGS";
@@ -14,4 +14,4 @@ void use_chinese_engine_texts() {
     qputenv(flags_variable, flags);
 }
 
-}  // namespace pricelookup::ui
+}  // namespace pricelookup::webpane

@@ -1,4 +1,4 @@
-#include "ui/preview_page.h"
+#include "webpane/preview_page.h"
 
 #include <QAuthenticator>
 #include <QCoreApplication>
@@ -7,12 +7,9 @@
 #include <QTimer>
 #include <QWebEngineView>
 
-#include "ui/page_dialog_texts.h"
-#include "ui/pane_boundary.h"
-#include "ui/qt_text.h"
-#include "ui/window_definition.h"
+#include "webpane/pane_boundary.h"
 
-namespace pricelookup::ui {
+namespace pricelookup::webpane {
 namespace {
 
 // Marks a dialog open for as long as the view's own dialog runs.
@@ -36,15 +33,20 @@ bool is_leave_question(const QString& message) {
                           "not be saved.");
 }
 
-QString title_for(std::string_view title, const QUrl& origin) {
+QString title_for(const QString& title, const QUrl& origin) {
     const QString host = origin.host();
-    return host.isEmpty() ? to_qstring(title) : to_qstring(title) + QStringLiteral(" - ") + host;
+    return host.isEmpty() ? title : title + QStringLiteral(" - ") + host;
 }
 
 }  // namespace
 
-PreviewPage::PreviewPage(QObject* parent, ProxyLoginSource proxy_login)
-    : QWebEnginePage(parent), m_proxy_login(std::move(proxy_login)) {
+PreviewPage::PreviewPage(const PaneRules& rules, QObject* parent)
+    : QWebEnginePage(parent),
+      m_dialogs_per_address(rules.dialogs_per_address),
+      m_alert_title(rules.alert_title),
+      m_confirm_title(rules.confirm_title),
+      m_prompt_title(rules.prompt_title),
+      m_proxy_login(rules.proxy_login) {
     connect(this, &QWebEnginePage::loadStarted, this, [this] { m_load_finished = false; });
     connect(this, &QWebEnginePage::loadFinished, this, [this] { m_load_finished = true; });
     connect(this, &QWebEnginePage::proxyAuthenticationRequired, this, &PreviewPage::answer_proxy);
@@ -58,7 +60,7 @@ void PreviewPage::begin_load(const QUrl& url) {
 }
 
 bool PreviewPage::may_open_dialog() {
-    if (m_dialogs >= definition::page_dialogs_per_address) return false;
+    if (m_dialogs >= m_dialogs_per_address) return false;
     ++m_dialogs;
     return true;
 }
@@ -66,7 +68,7 @@ bool PreviewPage::may_open_dialog() {
 void PreviewPage::javaScriptAlert(const QUrl& origin, const QString& message) {
     if (!may_open_dialog()) return;
     const OpenDialog open(m_open);
-    QMessageBox::information(QWebEngineView::forPage(this), title_for(page_alert_title, origin),
+    QMessageBox::information(QWebEngineView::forPage(this), title_for(m_alert_title, origin),
                              message.toHtmlEscaped());
 }
 
@@ -76,7 +78,7 @@ bool PreviewPage::javaScriptConfirm(const QUrl& origin, const QString& message) 
     if (!may_open_dialog()) return false;
     const OpenDialog open(m_open);
     return QMessageBox::information(QWebEngineView::forPage(this),
-                                    title_for(page_confirm_title, origin), message.toHtmlEscaped(),
+                                    title_for(m_confirm_title, origin), message.toHtmlEscaped(),
                                     QMessageBox::Ok, QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
@@ -86,7 +88,7 @@ bool PreviewPage::javaScriptPrompt(const QUrl& origin, const QString& message,
     const OpenDialog open(m_open);
     bool accepted = false;
     const QString text =
-        QInputDialog::getText(QWebEngineView::forPage(this), title_for(page_prompt_title, origin),
+        QInputDialog::getText(QWebEngineView::forPage(this), title_for(m_prompt_title, origin),
                               message.toHtmlEscaped(), QLineEdit::Normal, default_value, &accepted);
     if (accepted && result != nullptr) *result = text;
     return accepted;
@@ -119,4 +121,4 @@ void PreviewPage::answer_proxy(const QUrl& url, QAuthenticator* authenticator,
     QTimer::singleShot(0, this, [this] { load(QUrl(QStringLiteral("about:blank"))); });
 }
 
-}  // namespace pricelookup::ui
+}  // namespace pricelookup::webpane

@@ -4,7 +4,7 @@
 // picture cannot be loaded, and the like). The engine takes it from the system's locale
 // when it starts; the program's texts are Chinese whatever the locale, and so are these.
 
-namespace pricelookup::ui {
+namespace pricelookup::webpane {
 
 // Asks the web engine for its Simplified Chinese texts, unless the user named a language
 // for it (--lang in QTWEBENGINE_CHROMIUM_FLAGS). Takes effect only before the engine
@@ -13,4 +13,4 @@ namespace pricelookup::ui {
 //   QTWEBENGINE_CHROMIUM_FLAGS="--lang=de"  -> unchanged
 void use_chinese_engine_texts();
 
-}  // namespace pricelookup::ui
+}  // namespace pricelookup::webpane

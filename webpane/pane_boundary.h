@@ -11,7 +11,7 @@
 
 class QWebEnginePage;
 
-namespace pricelookup::ui {
+namespace pricelookup::webpane {
 
 // Whether a navigation of the pane, one of its frames or popups to `url` stays inside
 // the web engine: http and https, and the engine's own about:, data: and blob:
@@ -27,4 +27,4 @@ bool stays_in_pane(const QUrl& url);
 //   refuse_page_requests(page);  // document.documentElement.requestFullscreen() -> refused
 void refuse_page_requests(QWebEnginePage& page);
 
-}  // namespace pricelookup::ui
+}  // namespace pricelookup::webpane

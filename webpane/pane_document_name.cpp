@@ -1,4 +1,4 @@
-#include "ui/pane_document_name.h"
+#include "webpane/pane_document_name.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -6,7 +6,7 @@
 #include <QWebEngineScript>
 #include <QtGlobal>
 
-namespace pricelookup::ui {
+namespace pricelookup::webpane {
 namespace {
 
 // `text` as a JavaScript string literal.
@@ -31,4 +31,4 @@ void name_untitled_documents(QWebEnginePage* page, const QString& name) {
     });
 }
 
-}  // namespace pricelookup::ui
+}  // namespace pricelookup::webpane
