@@ -46,14 +46,15 @@ std::size_t BodyReceiver::on_write(char* data, std::size_t size, std::size_t cou
 bool BodyReceiver::start() {
     // The response header is complete once body bytes arrive, so the announced length
     // is known here: it sizes the buffer.
-    const std::optional<std::string_view> content_length = response_header(m_easy, "Content-Length");
+    const std::optional<std::size_t> announced =
+        announced_body_length(response_header(m_easy, "Content-Length"));
     try {
-        m_body.reserve(read_chunk_size(content_length));
+        m_body.reserve(read_chunk_size(announced));
     } catch (const std::bad_alloc&) {
         return false;  // no buffer, nothing read
     }
     if (connection_stays_open(response_version(m_easy), response_header(m_easy, "Connection"))) {
-        m_end = announced_body_length(content_length);
+        m_end = announced;
     }
     m_started = true;
     return true;

@@ -10,7 +10,8 @@ namespace pricelookup::fetch {
 
 // The body length a Content-Length value announces: decimal digits only, with blanks
 // around them allowed, and above 0. Anything else announces nothing, and the body
-// then runs to the end of the connection.
+// then runs to the end of the connection. This is the one reading of the header:
+// where a body ends and the size of its buffer (read_chunk_size) both follow it.
 //   "500" -> 500     " 500 " -> 500     "0", "-5", "+20", "12ab", "", missing -> none
 std::optional<std::size_t> announced_body_length(std::optional<std::string_view> content_length);
 

@@ -16,6 +16,7 @@ TEST(AnnouncedBodyLength, OnlyPlainDigitsAboveZeroAnnounceALength) {
     const Case cases[] = {
         {"500", 500},
         {" 500\t", 500},
+        {std::string(28, ' ') + "1234", 1234},
         {"1", 1},
         {"18446744073709551615", 18446744073709551615U},
         {std::nullopt, std::nullopt},
@@ -26,6 +27,8 @@ TEST(AnnouncedBodyLength, OnlyPlainDigitsAboveZeroAnnounceALength) {
         {"+20", std::nullopt},
         {" +20", std::nullopt},
         {"12ab34", std::nullopt},
+        {" \t\n\v\f\r500", std::nullopt},
+        {"-0", std::nullopt},
         {"abc", std::nullopt},
         {"5 5", std::nullopt},
         {"18446744073709551616", std::nullopt},

@@ -391,6 +391,7 @@ TEST_F(HttpRead, TheBodyBufferIsSizedByTheAnnouncedLength) {
     const Case cases[] = {
         {std::nullopt, 700, 10240}, {"0", 700, 10240},         {"500", 500, 501},
         {"700", 700, 701},          {"5000000", 700, 102400}, {"-3", 700, 10240},
+        {"18446744073709551615", 700, 102400}, {"+500", 500, 10240},
     };
     for (const Case& c : cases) {
         std::vector<std::string> headers;
