@@ -6,7 +6,7 @@
 // plugin, when DESKTOP_SESSION says gnome; libproxy 0.5 (Debian 13) reads GNOME's
 // settings itself when XDG_CURRENT_DESKTOP lists GNOME. Both decide when the factory
 // is made, at the first fetch of the process, so each case runs in a process of its
-// own (tests/search/CMakeLists.txt) and writes the settings before its first fetch.
+// own (tests/fetch/CMakeLists.txt) and writes the settings before its first fetch.
 
 #include <gtest/gtest.h>
 
