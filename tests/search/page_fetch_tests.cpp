@@ -1,13 +1,12 @@
 // The page fetch against a scripted HTTP server on 127.0.0.1: the body of the read
 // becomes page text.
 
-#include "search/page_fetch.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "fetch/http_read.h"
+#include "search/page_fetch.h"
 #include "tests/support/loopback_server.h"
 
 namespace pricelookup::search {
