@@ -1,6 +1,6 @@
 #include "app/pane_proxy_login.h"
 
-#include "search/proxy_credentials.h"
+#include "fetch/proxy_credentials.h"
 #include "ui/preview_pane.h"
 
 namespace pricelookup::app {
@@ -8,8 +8,8 @@ namespace pricelookup::app {
 void give_pane_search_proxy_login(ui::PreviewPane& pane) {
     pane.set_proxy_login([](const std::string& address,
                             const std::string& proxy_host) -> std::optional<ui::ProxyLogin> {
-        std::optional<search::ProxyCredentials> credentials =
-            search::proxy_credentials(address, proxy_host);
+        std::optional<fetch::ProxyCredentials> credentials =
+            fetch::proxy_credentials(address, proxy_host);
         if (!credentials) return std::nullopt;
         return ui::ProxyLogin{std::move(credentials->user), std::move(credentials->password)};
     });

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "app/catalogue_host.h"
 #include "app/desktop_id.h"
 #include "app/desktop_look.h"
 #include "app/display_check.h"
@@ -18,7 +19,6 @@
 #include "lifecycle/fatal_error_message.h"
 #include "lifecycle/program_end.h"
 #include "lifecycle/program_path.h"
-#include "search/catalogue_host.h"
 #include "search/page_source.h"
 #include "search/query_address.h"
 #include "search/search_state.h"
@@ -98,7 +98,7 @@ std::int32_t run_program(const ProgramHooks& hooks) {
     // What a search wrote before its fetch is drawn before the fetch blocks.
     ui::DrawnPageSource pages(*window, network);
     const std::string query_prefix =
-        search::query_prefix(hooks.catalogue_host.value_or(std::string(search::catalogue_host)));
+        search::query_prefix(hooks.catalogue_host.value_or(std::string(catalogue_host)));
     ui::EventDispatcher events({controls, shell, search_state, pages, query_prefix}, shell.gate());
     ui::connect_events(*window, events);
     give_pane_search_proxy_login(*window->preview_pane());

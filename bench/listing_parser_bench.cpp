@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "tests/search/support/listing_pages.h"
-#include "search/listing_parser.h"
+#include "listing/listing_parser.h"
+#include "tests/support/listing_pages.h"
 
 namespace {
 
-using pricelookup::search::ListingPattern;
-using pricelookup::search::MatchList;
+using pricelookup::listing::ListingPattern;
+using pricelookup::listing::MatchList;
 
 const std::string& typical_page() {
     static const std::string page = pricelookup::test::typical_page(20, 110 * 1024);
@@ -42,8 +42,8 @@ void run(benchmark::State& state, const std::string& page) {
                             static_cast<std::int64_t>(page.size()));
 }
 
-constexpr auto plain = &pricelookup::search::find_listing_matches_unguarded;
-constexpr auto guarded = &pricelookup::search::find_listing_matches;
+constexpr auto plain = &pricelookup::listing::find_listing_matches_unguarded;
+constexpr auto guarded = &pricelookup::listing::find_listing_matches;
 
 void typical_plain(benchmark::State& s) { run<plain>(s, typical_page()); }
 void typical_parser(benchmark::State& s) { run<guarded>(s, typical_page()); }

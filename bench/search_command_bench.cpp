@@ -13,8 +13,8 @@
 #include "lifecycle/shell.h"
 #include "search/query_address.h"
 #include "search/search_command.h"
-#include "tests/search/support/catalogue_server.h"
-#include "tests/search/support/loopback_server.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/search_page_server.h"
 #include "ui/main_window.h"
 #include "ui/render_settings.h"
 #include "ui/result_list.h"
@@ -39,7 +39,7 @@ ui::MainWindow* window = nullptr;
 
 void search_command_to_last_row(benchmark::State& state) {
     const int entries = static_cast<int>(state.range(0));
-    test::CatalogueServer catalogue(entries);
+    test::SearchPageServer catalogue(entries);
     RunningShell shell;
     ui::QtControls controls(*window, shell);
     search::SearchState search_state;

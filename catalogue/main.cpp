@@ -19,10 +19,10 @@
 #include <string>
 
 #include "catalogue/catalogue_server.h"
+#include "catalogue/default_listen_address.h"
 #include "catalogue/embedded_products.h"
 #include "catalogue/listen_address.h"
 #include "catalogue/product_file.h"
-#include "search/catalogue_host.h"
 
 namespace {
 
@@ -34,11 +34,11 @@ void print_usage(std::FILE* out) {
                  "  --listen HOST:PORT  where to listen (port 0 picks a free port); default %s\n"
                  "  --data FILE         products to serve (UTF-8, tab-separated); default the "
                  "built-in list\n",
-                 std::string(pricelookup::search::catalogue_host).c_str());
+                 std::string(catalogue::default_listen_address).c_str());
 }
 
 struct Options {
-    std::string listen{pricelookup::search::catalogue_host};
+    std::string listen{catalogue::default_listen_address};
     std::string data_file;  // empty: the built-in product file
 };
 

@@ -1,11 +1,12 @@
 #include "search/page_fetch.h"
 
-#include "search/page_text.h"
+#include "fetch/http_read.h"
+#include "listing/page_text.h"
 
 namespace pricelookup::search {
 
-std::string fetch_page(std::string_view address, const FetchLimits& limits) {
-    return remove_line_breaks(bytes_to_text(http_read(address, limits)));
+std::string fetch_page(std::string_view address, const fetch::FetchLimits& limits) {
+    return listing::remove_line_breaks(listing::bytes_to_text(fetch::http_read(address, limits)));
 }
 
 }  // namespace pricelookup::search

@@ -10,15 +10,17 @@ declare -A allowed=(
   [controls]=""
   [gbk]=""
   [lifecycle]="controls"
-  [search]="controls"
+  [fetch]=""
+  [listing]=""
+  [search]="controls fetch listing"
   [view]="controls"
   [webpane]=""
   [ui]="controls gbk webpane"
-  [app]="controls gbk lifecycle search view ui"
-  [catalogue]="gbk search"
+  [app]="controls gbk lifecycle fetch search view ui"
+  [catalogue]="gbk"
 )
 # Folders whose code runs without a display: no Qt header at all.
-toolkit_free="controls gbk lifecycle search view catalogue"
+toolkit_free="controls gbk lifecycle fetch listing search view catalogue"
 
 failed=0
 for folder in "${!allowed[@]}"; do

@@ -39,8 +39,8 @@
 #include "bench/preview/child_process.h"
 #include "bench/preview/process_memory.h"
 #include "bench/preview/x_screen.h"
-#include "tests/search/support/listing_pages.h"
-#include "tests/search/support/loopback_server.h"
+#include "tests/support/listing_pages.h"
+#include "tests/support/loopback_server.h"
 #include "tests/view/support/picture_server.h"
 
 namespace {

@@ -27,10 +27,10 @@
 #include <string>
 #include <vector>
 
-#include "search/page_fetch.h"
+#include "fetch/fetch_limits.h"
 #include "tests/app/wired_window_fixture.h"
-#include "tests/search/support/listing_pages.h"
-#include "tests/search/support/loopback_server.h"
+#include "tests/support/listing_pages.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/event_loop_wait.h"
 #include "tests/view/support/picture_server.h"
 #include "ui/main_window.h"
@@ -52,7 +52,7 @@ using Rows = std::vector<std::vector<std::string>>;
 
 const std::string no_result = "没搜到资源！是否已连网?";
 // How long one fetch may block the window at most, with room for a busy machine.
-const search::FetchLimits fetch_limits;
+const fetch::FetchLimits fetch_limits;
 constexpr auto margin = 10s;
 
 std::string count_message(std::size_t n) {

@@ -23,10 +23,10 @@
 #include "catalogue/catalogue_server.h"
 #include "catalogue/embedded_products.h"
 #include "catalogue/product_file.h"
-#include "search/page_fetch.h"
+#include "fetch/fetch_limits.h"
 #include "tests/app/wired_window_fixture.h"
-#include "tests/search/support/listing_pages.h"
-#include "tests/search/support/loopback_server.h"
+#include "tests/support/listing_pages.h"
+#include "tests/support/loopback_server.h"
 #include "ui/main_window.h"
 
 namespace pricelookup::app {
@@ -40,7 +40,7 @@ using test::Reply;
 using Rows = std::vector<std::vector<std::string>>;
 
 // The program's own bounds, with room for a busy machine.
-const search::FetchLimits fetch_limits;
+const fetch::FetchLimits fetch_limits;
 constexpr auto margin = 10s;
 
 std::string count_message(std::size_t n) {

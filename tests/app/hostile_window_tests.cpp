@@ -37,8 +37,8 @@
 #include <vector>
 
 #include "tests/app/wired_window_fixture.h"
-#include "tests/search/support/listing_pages.h"
-#include "tests/search/support/loopback_server.h"
+#include "tests/support/listing_pages.h"
+#include "tests/support/loopback_server.h"
 #include "tests/view/support/picture_server.h"
 #include "ui/main_window.h"
 #include "ui/preview_pane.h"

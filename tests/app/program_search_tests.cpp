@@ -24,8 +24,8 @@
 #include "catalogue/product_file.h"
 #include "webpane/web_pane.h"
 #include "tests/catalogue/catalogue_process.h"
-#include "tests/search/support/catalogue_server.h"
-#include "tests/search/support/loopback_server.h"
+#include "tests/support/search_page_server.h"
+#include "tests/support/loopback_server.h"
 
 extern char** environ;
 
@@ -34,8 +34,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using test::CatalogueServer;
-using Clock = CatalogueServer::Clock;
+using test::SearchPageServer;
+using Clock = SearchPageServer::Clock;
 
 std::string count_message(int n) {
     return "当前页共搜到" + std::to_string(n) + "条结果";
@@ -55,13 +55,13 @@ std::string page_names(std::string_view keyword, std::string_view page, int entr
     std::string names;
     for (int i = 1; i <= entries; ++i) {
         names += (i == 1 ? "" : "|") + std::to_string(i) + "." +
-                 CatalogueServer::entry_name(keyword, page, i);
+                 SearchPageServer::entry_name(keyword, page, i);
     }
     return names;
 }
 
 std::vector<std::pair<std::string, std::string>> searched(
-    const std::vector<CatalogueServer::Request>& requests) {
+    const std::vector<SearchPageServer::Request>& requests) {
     std::vector<std::pair<std::string, std::string>> pairs;
     for (const auto& r : requests) pairs.emplace_back(r.keyword, r.page);
     return pairs;
@@ -103,7 +103,7 @@ class ProgramSearch : public ::testing::Test {
         return {};
     }
 
-    void start(const CatalogueServer& catalogue, const std::string& action,
+    void start(const SearchPageServer& catalogue, const std::string& action,
                const std::string& steps = "") {
         start(catalogue.host(), action, steps);
     }
@@ -175,7 +175,7 @@ class ProgramSearch : public ::testing::Test {
 
 TEST_F(ProgramSearch, ThreeKeysTypedApartGiveOneSearchASecondAfterTheFirstWithAllThree) {
     if (!have_xdotool()) GTEST_SKIP() << "xdotool is not installed";
-    CatalogueServer catalogue;
+    SearchPageServer catalogue;
     start(catalogue, "idle");
     ASSERT_TRUE(wait_until_started());
     const auto first_key = Clock::now();
@@ -201,7 +201,7 @@ TEST_F(ProgramSearch, ThreeKeysTypedApartGiveOneSearchASecondAfterTheFirstWithAl
 }
 
 TEST_F(ProgramSearch, AClickWithinTheSecondSearchesAtOnceAndTheTickSearchesAgain) {
-    CatalogueServer catalogue;
+    SearchPageServer catalogue;
     start(catalogue, "steps", "type:tv;wait:300;click;report:clicked;wait:2500;report:end;close");
     ASSERT_TRUE(wait_until_started());
     EXPECT_EQ(wait_for_exit(), 0);
@@ -219,7 +219,7 @@ TEST_F(ProgramSearch, AClickWithinTheSecondSearchesAtOnceAndTheTickSearchesAgain
 
 TEST_F(ProgramSearch, KeysTypedDuringASlowFetchAreHandledAfterItAndStartANewCountdown) {
     if (!have_xdotool()) GTEST_SKIP() << "xdotool is not installed";
-    CatalogueServer catalogue(3, "", 2000ms);  // the empty keyword is slow to answer
+    SearchPageServer catalogue(3, "", 2000ms);  // the empty keyword is slow to answer
     start(catalogue, "steps", "click");
     ASSERT_TRUE(wait_until_started());
     ASSERT_EQ(catalogue.wait_for_requests(1, 20s).size(), 1U);
@@ -239,7 +239,7 @@ TEST_F(ProgramSearch, KeysTypedDuringASlowFetchAreHandledAfterItAndStartANewCoun
 }
 
 TEST_F(ProgramSearch, PagingRequestsThePagesAndShowsTheirRowsAndTexts) {
-    CatalogueServer catalogue;
+    SearchPageServer catalogue;
     start(
         catalogue, "steps",
         "type:tv;wait:1800;report:auto;next;report:next;next;report:next2;previous;report:previous;"
@@ -269,7 +269,7 @@ TEST_F(ProgramSearch, PagingRequestsThePagesAndShowsTheirRowsAndTexts) {
 }
 
 TEST_F(ProgramSearch, PreviousOnPageOneShowsTheBoxThenReloadsTheLastSearchEvenAfterAChange) {
-    CatalogueServer catalogue;
+    SearchPageServer catalogue;
     start(catalogue, "steps",
           "type:aa;wait:1800;type:z;answer:100;previous;report:after;wait:1800;close");
     ASSERT_TRUE(wait_until_started());
@@ -284,7 +284,7 @@ TEST_F(ProgramSearch, PreviousOnPageOneShowsTheBoxThenReloadsTheLastSearchEvenAf
 }
 
 TEST_F(ProgramSearch, ACountdownArmedBeforeTheBoxFiresInsideItAndTheReloadReadsItsAddress) {
-    CatalogueServer catalogue;
+    SearchPageServer catalogue;
     start(catalogue, "steps", "type:aa;wait:1800;type:b;answer:2500;previous;report:after;close");
     ASSERT_TRUE(wait_until_started());
     EXPECT_EQ(wait_for_exit(), 0);
@@ -298,7 +298,7 @@ TEST_F(ProgramSearch, ACountdownArmedBeforeTheBoxFiresInsideItAndTheReloadReadsI
 }
 
 TEST_F(ProgramSearch, APreviousPageCommandWaitingInTheBoxWhenTheProgramEndsGoesNoFurther) {
-    CatalogueServer catalogue;
+    SearchPageServer catalogue;
     start(catalogue, "steps", "type:aa;wait:1800;close-after:800;previous;report:never");
     ASSERT_TRUE(wait_until_started());
     EXPECT_EQ(wait_for_exit(), 0);
@@ -312,7 +312,7 @@ TEST_F(ProgramSearch, APreviousPageCommandWaitingInTheBoxWhenTheProgramEndsGoesN
 }
 
 TEST_F(ProgramSearch, AnEmptyKeywordIsStillSearchedAndItsPageListed) {
-    CatalogueServer catalogue;
+    SearchPageServer catalogue;
     start(catalogue, "steps", "click;report:end;close");
     ASSERT_TRUE(wait_until_started());
     EXPECT_EQ(wait_for_exit(), 0);
@@ -340,7 +340,7 @@ std::string status_texts_digest(const std::string& area) {
 // event loop cannot draw anything: the texts must be on the screen all the same, for
 // as long as the catalogue takes to answer.
 TEST_F(ProgramSearch, TheProgressTextsAreOnTheScreenWhileTheFetchBlocks) {
-    CatalogueServer catalogue(3, "", 4s);  // the empty keyword's page comes after 4 s
+    SearchPageServer catalogue(3, "", 4s);  // the empty keyword's page comes after 4 s
     start(catalogue, "steps", "wait:3000;click;report:end;close");
     ASSERT_TRUE(wait_until_started());
     const std::string area = field(line("started "), "status");
@@ -352,7 +352,7 @@ TEST_F(ProgramSearch, TheProgressTextsAreOnTheScreenWhileTheFetchBlocks) {
     const auto requests = catalogue.requests();
     EXPECT_EQ(wait_for_exit(), 0);
     ASSERT_EQ(requests.size(), 1U);
-    ASSERT_EQ(requests[0].answered, CatalogueServer::Clock::time_point{})
+    ASSERT_EQ(requests[0].answered, SearchPageServer::Clock::time_point{})
         << "the page was answered before the screen was read";
     ASSERT_FALSE(during.empty());
     EXPECT_NE(during, before) << "the status bar still showed its start texts during the fetch";

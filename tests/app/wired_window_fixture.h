@@ -30,7 +30,7 @@
 #include "search/page_source.h"
 #include "search/query_address.h"
 #include "search/search_state.h"
-#include "tests/search/support/loopback_server.h"
+#include "tests/support/loopback_server.h"
 #include "ui/main_window.h"
 #include "ui/preview_pane.h"
 #include "ui/qt_text.h"

@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "search/listing_parser.h"
+#include "listing/listing_parser.h"
+#include "listing/page_text.h"
 #include "search/page_fetch.h"
-#include "search/page_text.h"
 #include "tests/catalogue/catalogue_process.h"
 #include "tests/catalogue/nginx_process.h"
 #include "tests/catalogue/raw_http.h"
-#include "tests/search/support/loopback_server.h"
+#include "tests/support/loopback_server.h"
 
 namespace pricelookup::catalogue {
 namespace {
@@ -23,8 +23,8 @@ std::string header(const test::RawResponse& response, const std::string& name) {
 }
 
 std::size_t entries_in(const std::string& page) {
-    const search::ListingPattern pattern;
-    return search::find_listing_matches(pattern, page).records.size();
+    const listing::ListingPattern pattern;
+    return listing::find_listing_matches(pattern, page).records.size();
 }
 
 TEST(CatalogueBehindACache, TheProgramGetsAPlainPageAfterABrowserGotACompressedOne) {
@@ -55,7 +55,7 @@ TEST(CatalogueBehindACache, TheProgramGetsAPlainPageAfterABrowserGotACompressedO
     const test::RawResponse plain = test::raw_get(cache.port(), target);
     EXPECT_EQ(header(plain, "content-encoding"), "(none)");
     EXPECT_EQ(header(plain, "x-cache-status"), "HIT");
-    EXPECT_EQ(entries_in(search::remove_line_breaks(plain.body)), 20u);
+    EXPECT_EQ(entries_in(listing::remove_line_breaks(plain.body)), 20u);
 }
 
 }  // namespace

@@ -20,12 +20,12 @@
 
 #include "catalogue/product_file.h"
 #include "gbk/gbk_codec.h"
-#include "search/listing_parser.h"
+#include "listing/listing_parser.h"
+#include "listing/page_text.h"
 #include "search/page_fetch.h"
-#include "search/page_text.h"
 #include "tests/catalogue/catalogue_process.h"
 #include "tests/catalogue/raw_http.h"
-#include "tests/search/support/loopback_server.h"
+#include "tests/support/loopback_server.h"
 
 namespace pricelookup::catalogue {
 namespace {
@@ -79,12 +79,12 @@ struct Row {
 
 // The rows the program's own parser finds in a page text.
 std::vector<Row> parse_rows(const std::string& page_text) {
-    const search::ListingPattern pattern;
-    const search::MatchList matches = search::find_listing_matches(pattern, page_text);
+    const listing::ListingPattern pattern;
+    const listing::MatchList matches = listing::find_listing_matches(pattern, page_text);
     EXPECT_FALSE(matches.ended_by_engine_error);
     std::vector<Row> rows;
-    for (const search::MatchRecord& record : matches.records) {
-        const auto g = [&](int group) { return search::group_text(record, page_text, group); };
+    for (const listing::MatchRecord& record : matches.records) {
+        const auto g = [&](int group) { return listing::group_text(record, page_text, group); };
         rows.push_back({g(1), g(2), g(3), g(4), g(5), g(6)});
     }
     return rows;
@@ -169,7 +169,7 @@ TEST_F(Catalogue, RawAndPercentEncodedKeywordsGiveTheSamePage) {
         raw_get(port, "/index.php?c=SearchList&keyword=%b1%f9%cf%e4&page=1").body;
     const std::string mixed =
         raw_get(port, "/index.php?c=SearchList&keyword=\xB1%F9%CF\xE4&page=1").body;
-    EXPECT_EQ(parse_rows(search::remove_line_breaks(raw)).size(),
+    EXPECT_EQ(parse_rows(listing::remove_line_breaks(raw)).size(),
               std::min(per_page, expected_matches(data_file_products(), "冰箱").size()));
     EXPECT_GT(raw.size(), 0u);
     EXPECT_EQ(upper, raw);
@@ -189,7 +189,7 @@ TEST_F(Catalogue, PagesOutsideTheResultsArePagesWithoutEntries) {
             raw_get(port, "/index.php?c=SearchList&keyword=" + tv + "&page=" + page);
         EXPECT_EQ(response.status_line, "HTTP/1.1 200 OK") << page;
         EXPECT_NE(response.body.find("</html>"), std::string::npos) << page;
-        EXPECT_EQ(parse_rows(search::remove_line_breaks(response.body)).size(), 0u) << page;
+        EXPECT_EQ(parse_rows(listing::remove_line_breaks(response.body)).size(), 0u) << page;
     }
 }
 
@@ -215,12 +215,12 @@ TEST_F(Catalogue, AResultPageIsGbkHtmlWithCrLfAndLoneLineFeedsInEntries) {
     EXPECT_TRUE(body.ends_with("</html>\r\n"));
     // Every entry has line feeds without a carriage return before them; outside the
     // entries every line ends in CR LF.
-    const std::string text = search::remove_line_breaks(body);
-    const search::ListingPattern pattern;
-    const search::MatchList matches = search::find_listing_matches(pattern, text);
+    const std::string text = listing::remove_line_breaks(body);
+    const listing::ListingPattern pattern;
+    const listing::MatchList matches = listing::find_listing_matches(pattern, text);
     ASSERT_EQ(matches.records.size(), per_page);
     std::size_t outside_from = 0;
-    for (const search::MatchRecord& record : matches.records) {
+    for (const listing::MatchRecord& record : matches.records) {
         const auto& whole = record.groups[0];
         const std::string entry = text.substr(static_cast<std::size_t>(whole.offset),
                                               static_cast<std::size_t>(whole.length));
@@ -285,7 +285,7 @@ TEST_F(Catalogue, OtherAddressesGiveTheHomePageOrNotFound) {
         EXPECT_EQ(response.status_line, c.status) << c.target;
         EXPECT_EQ(header(response, "content-type"), c.content_type) << c.target;
         EXPECT_NE(response.body.find("</html>"), std::string::npos) << c.target;
-        EXPECT_EQ(parse_rows(search::remove_line_breaks(response.body)).size(), 0u) << c.target;
+        EXPECT_EQ(parse_rows(listing::remove_line_breaks(response.body)).size(), 0u) << c.target;
     }
 }
 
@@ -294,7 +294,7 @@ TEST_F(Catalogue, AHostileHostHeaderCannotChangeTheEntries) {
         s_server->port(),
         "GET /index.php?c=SearchList&keyword=%B5%E7%CA%D3&page=1 HTTP/1.0\r\n"
         "Host: x\" alt=\"y\" id=1 title=''>z</li><li<span class=\"price\">\r\n\r\n");
-    const std::vector<Row> rows = parse_rows(search::remove_line_breaks(response.body));
+    const std::vector<Row> rows = parse_rows(listing::remove_line_breaks(response.body));
     const std::vector<const Product*> expected = expected_matches(data_file_products(), "电视");
     ASSERT_EQ(rows.size(), per_page);
     for (std::size_t i = 0; i < rows.size(); ++i) {

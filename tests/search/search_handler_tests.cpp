@@ -9,15 +9,15 @@
 #include <utility>
 #include <vector>
 
-#include "search/listing_parser.h"
+#include "listing/listing_parser.h"
 #include "search/paging.h"
 #include "search/query_address.h"
 #include "search/result_page_load.h"
 #include "search/search_command.h"
-#include "tests/search/failing_allocation.h"
-#include "tests/search/support/listing_pages.h"
+#include "tests/support/failing_allocation.h"
 #include "tests/support/fake_controls.h"
 #include "tests/support/fake_page_source.h"
+#include "tests/support/listing_pages.h"
 
 namespace pricelookup::search {
 namespace {
@@ -152,11 +152,11 @@ void expect_entries_before_the_engine_gave_up(const FakeControls& window, std::s
 // one that defeats the engine). Whether the search runs into that error or stops
 // short of it, the entries before it are listed and counted.
 TEST_F(SearchHandlers, APageTheEngineGivesUpOnListsTheEntriesBeforeIt) {
-    const ListingPattern pattern;
+    const listing::ListingPattern pattern;
     for (const std::size_t entries : {5U, 1U, 0U}) {
         const std::string what = std::to_string(entries) + " entries";
         const std::string page = page_of(static_cast<int>(entries)) + test::hostile_page(4 * 1024);
-        const MatchList plain = find_listing_matches_unguarded(pattern, page);
+        const listing::MatchList plain = listing::find_listing_matches_unguarded(pattern, page);
         ASSERT_TRUE(plain.ended_by_engine_error) << what << ": the page must defeat the engine";
         ASSERT_EQ(plain.records.size(), entries) << what;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "search/page_source.h"
-#include "tests/search/support/loopback_server.h"
+#include "tests/support/loopback_server.h"
 #include "tests/view/support/picture_server.h"
 #include "tests/view/window_under_test.h"
 #include "ui/period_timer.h"
