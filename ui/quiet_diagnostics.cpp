@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "ui/render_settings.h"
+
 namespace pricelookup::ui {
 namespace {
 
@@ -11,6 +13,11 @@ QtMessageHandler next_handler = nullptr;
 
 bool told(const char* variable, const char* value) {
     return qgetenv(variable) == value;
+}
+
+bool user_asked_for_diagnostics() {
+    return qEnvironmentVariableIsSet("QT_LOGGING_RULES") ||
+           qEnvironmentVariableIsSet("QT_LOGGING_CONF");
 }
 
 void drop_expected_notices(QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -40,6 +47,22 @@ bool is_remark_on_a_screen_readers_request(QLatin1String category, const QString
     return false;
 }
 
+// The web engine at its start, outside its own logging category: that its sandbox is off
+// where the user turned it off (QTWEBENGINE_DISABLE_SANDBOX, which a session as root
+// needs), and that it found no OpenGL to draw with where the program chose software
+// drawing. Both are said at every first picture; a user who set logging rules hears them.
+bool is_web_engine_start_notice(QLatin1String category, const QString& text) {
+    if (category != QLatin1String("default") || user_asked_for_diagnostics()) return false;
+    const QString said = text.trimmed();
+    if (said == QLatin1String("Sandboxing disabled by user.")) {
+        return qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
+    }
+    if (said == QLatin1String("No suitable graphics backend found")) {
+        return software_scene_graph_chosen();
+    }
+    return false;
+}
+
 }  // namespace
 
 bool is_expected_notice(const QMessageLogContext& context, const QString& text) {
@@ -62,7 +85,8 @@ bool is_expected_notice(const QMessageLogContext& context, const QString& text) 
         text.contains(QLatin1String("Got leave event for surface 0x0"))) {
         return true;
     }
-    return is_remark_on_a_screen_readers_request(category, text);
+    return is_web_engine_start_notice(category, text) ||
+           is_remark_on_a_screen_readers_request(category, text);
 }
 
 void quiet_toolkit_diagnostics() {
@@ -71,8 +95,7 @@ void quiet_toolkit_diagnostics() {
     installed = true;
     next_handler = qInstallMessageHandler(drop_expected_notices);
     // The web engine describes its OpenGL and sandbox set-up at every start.
-    if (!qEnvironmentVariableIsSet("QT_LOGGING_RULES") &&
-        !qEnvironmentVariableIsSet("QT_LOGGING_CONF")) {
+    if (!user_asked_for_diagnostics()) {
         QLoggingCategory::setFilterRules(
             QStringLiteral("qt.webenginecontext.info=false\n"
                            "qt.webenginecontext.debug=false"));

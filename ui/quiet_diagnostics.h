@@ -26,7 +26,10 @@ void quiet_toolkit_diagnostics();
 // Wayland), whoever told it.
 //   ("default", "QXcbIntegration: Cannot create platform OpenGL context, ...") with
 //   QT_XCB_GL_INTEGRATION=none -> true;  ("qt.qpa.wayland", "Wayland connection broke") -> false
-// Also whether it is the accessibility bridge's remark on a question about nothing.
+// Also whether it is the web engine's notice at its start of a sandbox the user turned
+// off or of no OpenGL where the program draws in software, unless the user set logging
+// rules, and whether it is the accessibility bridge's remark on a question about nothing.
+//   ("default", "Sandboxing disabled by user.") with QTWEBENGINE_DISABLE_SANDBOX=1 -> true
 //   ("qt.accessibility.atspi", "Invalid index for tableInterface GetAccessibleAt ( -1 , 0 )")
 //   -> true
 bool is_expected_notice(const QMessageLogContext& context, const QString& text);

@@ -274,6 +274,7 @@ void report_window(ui::MainWindow& window, const std::string& label) {
 //   window:LABEL   a "window LABEL ..." line: client and outer size, state, min and max
 //   escape         Esc pressed in the focused control
 //   close          the window closed
+//   refresh        "刷新" chosen: the instance it starts runs the steps after this one
 void run_steps(ui::MainWindow& window, std::vector<std::string> steps, std::size_t index) {
     if (index >= steps.size()) return;
     const std::string step = steps[index];
@@ -285,6 +286,12 @@ void run_steps(ui::MainWindow& window, std::vector<std::string> steps, std::size
         type_into(window.keyword_box(), ui::to_qstring(argument));
     } else if (name == "click") {
         window.search_button()->click();
+    } else if (name == "refresh") {
+        std::string rest;
+        for (std::size_t i = index + 1; i < steps.size(); ++i) rest += steps[i] + ";";
+        ::setenv("PRICELOOKUP_DRIVER_STEPS", rest.c_str(), 1);
+        window.menu_action(ui::MenuItem::refresh)->trigger();
+        return;
     } else if (name == "next") {
         window.menu_action(ui::MenuItem::next_page)->trigger();
     } else if (name == "previous") {

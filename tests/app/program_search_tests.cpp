@@ -459,9 +459,11 @@ TEST_F(ProgramWithSampleCatalogue, ANormalSessionPrintsNothingOnStandardError) {
     }
     const fs::path errors = directory() / "stderr.txt";
     capture_errors(errors);
-    start(catalogue.host(), "refresh-steps",
+    // The first instance shows the pictures: the one started by "刷新" has no terminal
+    // (its standard streams are /dev/null).
+    start(catalogue.host(), "steps",
           "type:电视;wait:2500;answer:800;click-row:0;wait:3000;answer:800;click-row:1;wait:3000;"
-          "report:end;escape");
+          "report:end;refresh;escape");
     ASSERT_TRUE(wait_until_started());
     EXPECT_EQ(wait_for_exit(), 0) << "the first instance, after \"刷新\"";
     const auto deadline = Clock::now() + 90s;

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstddef>
+#include <string>
+
 #include <QString>
 #include <QtGlobal>
 
@@ -21,7 +24,14 @@ struct Case {
     const char* category;
     const char* text;
     bool dropped;
+    // Other variables set for the case, "NAME=VALUE;NAME=VALUE"; every other one the
+    // rules read is unset.
+    const char* settings = "";
 };
+
+constexpr const char* other_variables[] = {
+    "QTWEBENGINE_DISABLE_SANDBOX", "QSG_RHI_BACKEND", "QT_QUICK_BACKEND", "QMLSCENE_DEVICE",
+    "QT_LOGGING_RULES",            "QT_LOGGING_CONF"};
 
 constexpr const char* xcb_notice =
     "QXcbIntegration: Cannot create platform OpenGL context, neither GLX nor EGL are enabled";
@@ -65,6 +75,21 @@ const Case cases[] = {
      "Could not find table cell interface for: \"/org/a11y/atspi/accessible/12\"", false},
     {"InvalidIndexRemarkInAnotherCategory", nullptr, nullptr, "default",
      "Invalid index for tableInterface GetAccessibleAt ( -1 , 0 )", false},
+    {"EngineSandboxOffAsTheUserSet", nullptr, nullptr, "default", "Sandboxing disabled by user.",
+     true, "QTWEBENGINE_DISABLE_SANDBOX=1"},
+    {"EngineSandboxOffWithoutTheUsersSetting", nullptr, nullptr, "default",
+     "Sandboxing disabled by user.", false},
+    {"EngineSandboxOffWithTheUsersLoggingRules", nullptr, nullptr, "default",
+     "Sandboxing disabled by user.", false,
+     "QTWEBENGINE_DISABLE_SANDBOX=1;QT_LOGGING_RULES=qt.webenginecontext.debug=true"},
+    {"EngineWithoutOpenGlWhereTheProgramDrawsInSoftware", nullptr, nullptr, "default",
+     "No suitable graphics backend found\n", true},
+    {"EngineWithoutOpenGlWhereTheUserChoseIt", nullptr, nullptr, "default",
+     "No suitable graphics backend found", false, "QSG_RHI_BACKEND=opengl"},
+    {"EngineWithoutOpenGlWithTheUsersLoggingConfiguration", nullptr, nullptr, "default",
+     "No suitable graphics backend found", false, "QT_LOGGING_CONF=/etc/qt-logging.ini"},
+    {"EngineOtherStartWarning", nullptr, nullptr, "default",
+     "No suitable graphics backend found for Vulkan", false, "QTWEBENGINE_DISABLE_SANDBOX=1"},
 };
 
 class QuietDiagnostics : public ::testing::TestWithParam<Case> {
@@ -82,6 +107,16 @@ TEST_P(QuietDiagnostics, DropsOnlyExpectedNotices) {
     const Case& c = GetParam();
     set("QT_XCB_GL_INTEGRATION", c.xcb_gl);
     set("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", c.wayland_gl);
+    for (const char* variable : other_variables) set(variable, nullptr);
+    const std::string settings = c.settings;
+    for (std::size_t start = 0; start < settings.size();) {
+        std::size_t end = settings.find(';', start);
+        if (end == std::string::npos) end = settings.size();
+        const std::string setting = settings.substr(start, end - start);
+        const std::size_t equals = setting.find('=');
+        set(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str());
+        start = end + 1;
+    }
     const QMessageLogContext context(nullptr, 0, nullptr, c.category);
     EXPECT_EQ(is_expected_notice(context, QString::fromUtf8(c.text)), c.dropped);
 }
