@@ -49,27 +49,34 @@ bool is_remark_on_a_screen_readers_request(QLatin1String category, const QString
 
 // The web engine at its start, outside its own logging category: that its sandbox is off
 // where the user turned it off (QTWEBENGINE_DISABLE_SANDBOX, which a session as root
-// needs), and that it found no OpenGL to draw with where the program chose software
-// drawing. Both are said at every first picture; a user who set logging rules hears them.
+// needs), and, where the program chose software drawing, that it found no OpenGL to draw
+// with (Qt 6.4) or, looking for the GPU's vendor, could make neither an OpenGL nor a
+// Vulkan device (Qt 6.8). They are said at every first picture; a user who set logging
+// rules hears them.
 bool is_web_engine_start_notice(QLatin1String category, const QString& text) {
     if (category != QLatin1String("default") || user_asked_for_diagnostics()) return false;
     const QString said = text.trimmed();
     if (said == QLatin1String("Sandboxing disabled by user.")) {
         return qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
     }
-    if (said == QLatin1String("No suitable graphics backend found")) {
-        return software_scene_graph_chosen();
-    }
-    return false;
+    if (!software_scene_graph_chosen()) return false;
+    return said == QLatin1String("No suitable graphics backend found") ||
+           said == QLatin1String("QRhiGles2: Failed to create temporary context") ||
+           said == QLatin1String("QRhiGles2: Failed to create context") ||
+           said.startsWith(QLatin1String("Failed to create Vulkan instance: ")) ||
+           said == QLatin1String("Failed to create platform Vulkan instance") ||
+           said == QLatin1String("Unable to detect GPU vendor.");
 }
 
 }  // namespace
 
 bool is_expected_notice(const QMessageLogContext& context, const QString& text) {
     const QLatin1String category(context.category != nullptr ? context.category : "default");
-    // The X11 plugin says so when anything asks it for an OpenGL context.
+    // The X11 plugin says so when anything asks it for an OpenGL context or surface.
     if (told("QT_XCB_GL_INTEGRATION", "none") && category == QLatin1String("default") &&
-        text.startsWith(QLatin1String("QXcbIntegration: Cannot create platform OpenGL context"))) {
+        (text.startsWith(QLatin1String("QXcbIntegration: Cannot create platform OpenGL context")) ||
+         text.startsWith(
+             QLatin1String("QXcbIntegration: Cannot create platform offscreen surface")))) {
         return true;
     }
     // The Wayland plugin finds no integration of that name, and lists the ones it has.

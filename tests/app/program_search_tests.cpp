@@ -478,10 +478,20 @@ TEST_F(ProgramWithSampleCatalogue, ANormalSessionPrintsNothingOnStandardError) {
     EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const std::string& l) { return l.rfind("box ", 0) == 0; }), 2);
     EXPECT_EQ(field(line("state end"), "status0"), count_message(20));
     EXPECT_NE(catalogue.stderr_text().find("/images/"), std::string::npos) << "the pane asked for the pictures";
+    // A compositor without a seat (headless weston) lets no client own the clipboard:
+    // that report of the row click's copy is true there, and only there.
+    const bool without_seat = std::getenv("PRICELOOKUP_COMPOSITOR_WITHOUT_SEAT") != nullptr;
     std::ifstream in(errors);
-    std::stringstream printed;
-    printed << in.rdbuf();
-    EXPECT_EQ(printed.str(), "");
+    std::string printed;
+    for (std::string printed_line; std::getline(in, printed_line);) {
+        if (without_seat &&
+            printed_line ==
+                "qt.qpa.wayland: Can't set clipboard contents with no wl_seats available") {
+            continue;
+        }
+        printed += printed_line + "\n";
+    }
+    EXPECT_EQ(printed, "");
 }
 
 // The web view's library where the program looks for it, beside a copy of the program

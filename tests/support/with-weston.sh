@@ -43,6 +43,9 @@ done
 sleep 0.5
 
 export XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland
+# The headless backend has no input devices, so weston offers no seat, and without a
+# seat a Wayland client cannot own the clipboard (Qt 6.8 says so on standard error).
+export PRICELOOKUP_COMPOSITOR_WITHOUT_SEAT=1
 unset DISPLAY
 # No GPU here either: the web engine renders in software without trying.
 export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu}"
