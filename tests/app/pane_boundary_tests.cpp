@@ -174,6 +174,18 @@ class PaneBoundary : public WiredWindowTest {
     bool click_pane(int button = 1) const {
         return x_click(pane().mapToGlobal(pane().rect().center()), button);
     }
+    // Clicks the pane until the page has counted a click. Chromium drops input that
+    // reaches a new document before its first frame is painted, and the title "ready",
+    // set while the page loads, can come before that frame on a busy machine.
+    bool click_pane_until_the_page_counts_it() const {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (!click_pane()) return false;
+            if (wait_until([this] { return title().startsWith(QStringLiteral("clicked")); }, 3s)) {
+                return true;
+            }
+        }
+        return false;
+    }
     static bool x_key(const char* key) {
         return std::system((std::string("xdotool key ") + key).c_str()) == 0;
     }
@@ -296,8 +308,7 @@ TEST_F(PaneBoundary, NothingAPageTriesAfterAClickLeavesThePane) {
                                  downloads.push_back(download->state());
                              });
         }
-        ASSERT_TRUE(click_pane());
-        ASSERT_TRUE(wait_until([&] { return title().startsWith(QStringLiteral("clicked")); }, 15s))
+        ASSERT_TRUE(click_pane_until_the_page_counts_it())
             << "the page did not get the click; title " << title().toStdString() << ", focus "
             << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
                                             : "none");
@@ -371,8 +382,8 @@ TEST_F(PaneBoundary, TheNextAddressLoadsWithoutALeavePageQuestion) {
         const std::string address = m_pages.url(std::string("/") + c.name + ".html");
         if (pane().address() != address) controls->show_address(address);
         ASSERT_TRUE(wait_for_title(QStringLiteral("ready")));
-        ASSERT_TRUE(click_pane());  // the page has had a user gesture: it may ask
-        ASSERT_TRUE(wait_until([&] { return title().startsWith(QStringLiteral("clicked")); }, 15s));
+        // Once the page has had a user gesture, it may ask before it is left.
+        ASSERT_TRUE(click_pane_until_the_page_counts_it());
         controls->show_address(m_pages.url("/next.html"));
         EXPECT_TRUE(wait_for_title(QStringLiteral("next"), 15s)) << title().toStdString();
         EXPECT_EQ(dialogs, 0) << "a leave-page question opened";
@@ -408,9 +419,8 @@ TEST_F(PaneBoundary, EscClosesTheWindowWhereverTheFocusIs) {
         return [this, path] {
             // The pane itself: the first Esc has ended the handlers' program already.
             pane().show_address(m_pages.url(path));
-            return wait_for_title(QStringLiteral("ready")) && click_pane() &&
-                   wait_until([this] { return title().startsWith(QStringLiteral("clicked")); },
-                              15s) &&
+            return wait_for_title(QStringLiteral("ready")) &&
+                   click_pane_until_the_page_counts_it() &&
                    wait_until(
                        [this] {
                            const QWidget* focused = QApplication::focusWidget();
