@@ -16,7 +16,7 @@ namespace pricelookup::ui {
 
 // What the handlers work with.
 struct HandlerContext {
-    Controls& controls;
+    controls::Controls& controls;
     app::Shell& shell;
     // Which page of which search is shown; the program's one, released at exit.
     search::SearchState& search_state;

@@ -25,16 +25,17 @@ void connect_events(MainWindow& window, EventDispatcher& dispatcher) {
                      raise(Event::search_button_clicked));
     QObject::connect(window.keyword_box(), &QLineEdit::textChanged, &window,
                      raise(Event::keyword_changed));
-    QObject::connect(window.timer(Timer::auto_search), &PeriodTimer::ticked, &window,
+    QObject::connect(window.timer(controls::Timer::auto_search), &PeriodTimer::ticked, &window,
                      raise(Event::auto_search_tick));
-    QObject::connect(window.timer(Timer::clock), &PeriodTimer::ticked, &window, raise(Event::clock_tick));
-    QObject::connect(window.menu_action(MenuItem::previous_page), &QAction::triggered, &window,
-                     raise(Event::previous_page_selected));
-    QObject::connect(window.menu_action(MenuItem::next_page), &QAction::triggered, &window,
-                     raise(Event::next_page_selected));
-    QObject::connect(window.menu_action(MenuItem::first_page), &QAction::triggered, &window,
-                     raise(Event::first_page_selected));
-    QObject::connect(window.menu_action(MenuItem::refresh), &QAction::triggered, &window,
+    QObject::connect(window.timer(controls::Timer::clock), &PeriodTimer::ticked, &window,
+                     raise(Event::clock_tick));
+    QObject::connect(window.menu_action(controls::MenuItem::previous_page), &QAction::triggered,
+                     &window, raise(Event::previous_page_selected));
+    QObject::connect(window.menu_action(controls::MenuItem::next_page), &QAction::triggered,
+                     &window, raise(Event::next_page_selected));
+    QObject::connect(window.menu_action(controls::MenuItem::first_page), &QAction::triggered,
+                     &window, raise(Event::first_page_selected));
+    QObject::connect(window.menu_action(controls::MenuItem::refresh), &QAction::triggered, &window,
                      raise(Event::refresh_selected));
     QObject::connect(window.result_list(), &ResultList::rows_area_clicked, &window,
                      raise(Event::result_list_clicked));

@@ -57,11 +57,11 @@ std::string QtControls::read_text() { return to_gbk(window().keyword_box()->text
 
 void QtControls::set_focus() { window().keyword_box()->setFocus(Qt::OtherFocusReason); }
 
-void QtControls::set_item_visible(MenuItem item, bool visible) {
+void QtControls::set_item_visible(controls::MenuItem item, bool visible) {
     window().set_menu_item_hidden(item, !visible);
 }
 
-void QtControls::set_period(Timer timer, std::int32_t period_ms) {
+void QtControls::set_period(controls::Timer timer, std::int32_t period_ms) {
     window().timer(timer)->set_period(period_ms);
 }
 
@@ -78,9 +78,9 @@ void QtControls::clear_rows() {
 std::int32_t QtControls::append_row(std::string_view caption) {
     ResultList& list = *window().result_list();
     const int row = list.rowCount();
-    if (row == std::numeric_limits<int>::max()) return no_row;
+    if (row == std::numeric_limits<int>::max()) return controls::no_row;
     list.insertRow(row);
-    if (list.rowCount() != row + 1) return no_row;
+    if (list.rowCount() != row + 1) return controls::no_row;
     for (int column = 0; column < list.columnCount(); ++column) {
         list.set_cell_bytes(row, column, column == 0 ? caption : std::string_view());
     }
@@ -99,16 +99,17 @@ std::string QtControls::get_cell_text(std::int32_t row, std::int32_t column) {
 
 std::int32_t QtControls::selected_row() {
     const QModelIndexList rows = window().result_list()->selectionModel()->selectedRows();
-    return rows.isEmpty() ? no_row : rows.first().row();
+    return rows.isEmpty() ? controls::no_row : rows.first().row();
 }
 
 void QtControls::show_message(std::string_view text, std::int32_t flags) {
     window();
     // No owner window; application-modal, so every window of the program is disabled
     // while the box runs its own event loop and the timers go on ticking.
-    const QMessageBox::Icon icon = (flags & message_information) != 0 ? QMessageBox::Information
-                                   : (flags & message_question) != 0  ? QMessageBox::Question
-                                                                      : QMessageBox::NoIcon;
+    const QMessageBox::Icon icon =
+        (flags & controls::message_information) != 0 ? QMessageBox::Information
+        : (flags & controls::message_question) != 0  ? QMessageBox::Question
+                                                     : QMessageBox::NoIcon;
     QMessageBox box(icon, to_qstring(definition::message_caption), to_qstring(text),
                     QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);

@@ -11,16 +11,16 @@
 
 namespace pricelookup::ui {
 
-class QtControls final : public Controls {
-public:
+class QtControls final : public controls::Controls {
+  public:
     // `shell` ends the program when an operation names a control of a window that no
     // longer exists, and tells whether the program is already ending.
     QtControls(MainWindow& window, app::Shell& shell);
 
     std::string read_text() override;
     void set_focus() override;
-    void set_item_visible(MenuItem item, bool visible) override;
-    void set_period(Timer timer, std::int32_t period_ms) override;
+    void set_item_visible(controls::MenuItem item, bool visible) override;
+    void set_period(controls::Timer timer, std::int32_t period_ms) override;
     void set_part_text(std::int32_t part, std::string_view text) override;
     void clear_rows() override;
     std::int32_t append_row(std::string_view caption) override;

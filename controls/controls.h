@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace pricelookup::ui {
+namespace pricelookup::controls {
 
 // The items of the menu bar that run commands, in the order the menu shows them.
 enum class MenuItem : std::uint8_t { previous_page, next_page, first_page, refresh };
@@ -75,4 +75,4 @@ public:
     virtual bool copy_to_clipboard(std::string_view text) = 0;
 };
 
-}  // namespace pricelookup::ui
+}  // namespace pricelookup::controls

@@ -4,7 +4,9 @@
 
 namespace pricelookup::app {
 
-void created_handler(ui::Controls& controls) { controls.set_focus(); }
+void created_handler(controls::Controls& controls) {
+    controls.set_focus();
+}
 
 void can_be_closed_handler(Shell& shell) { shell.end_program(exit_normal); }
 

@@ -9,7 +9,7 @@ namespace pricelookup::app {
 
 // The window and its controls exist: the keyword box takes the focus, so that the
 // user can type a product name at once.
-void created_handler(ui::Controls& controls);
+void created_handler(controls::Controls& controls);
 
 // The user or the desktop session asks to close the main window: the program ends
 // with exit code 0 (end_program does not return).

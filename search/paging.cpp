@@ -26,24 +26,24 @@ std::string stepped_page_text(double page) {
 }
 
 void next_page_command(const SearchContext& context) {
-    ui::Controls& controls = context.controls;
+    controls::Controls& controls = context.controls;
     const std::int32_t page = context.state.page_number;
     controls.clear_rows();
-    if (page == 1) controls.set_item_visible(ui::MenuItem::previous_page, true);
+    if (page == 1) controls.set_item_visible(controls::MenuItem::previous_page, true);
     controls.set_part_text(1, stepped_page_text(static_cast<double>(page) + 1.0));
     context.state.page_number = page_after(page);
     fresh_address_load(context);
 }
 
 void previous_page_command(const SearchContext& context) {
-    ui::Controls& controls = context.controls;
+    controls::Controls& controls = context.controls;
     const std::int32_t page = context.state.page_number;
     controls.clear_rows();
     if (page == 1) {
         // Timer handlers run while the box is open; an auto-search among them stores
         // a new first-page address, and that is the one loaded afterwards. Its rows
         // are cleared first, or the list would hold that page twice.
-        controls.show_message(texts::on_first_page, ui::message_question);
+        controls.show_message(texts::on_first_page, controls::message_question);
         controls.clear_rows();
         stored_address_load(context);
         return;
@@ -55,16 +55,16 @@ void previous_page_command(const SearchContext& context) {
 
 void first_page_command(const SearchContext& context) {
     search_command(context);
-    context.controls.set_item_visible(ui::MenuItem::previous_page, false);
+    context.controls.set_item_visible(controls::MenuItem::previous_page, false);
 }
 
-void keyword_change_handler(ui::Controls& controls) {
-    controls.set_period(ui::Timer::auto_search, auto_search_delay_ms);
+void keyword_change_handler(controls::Controls& controls) {
+    controls.set_period(controls::Timer::auto_search, auto_search_delay_ms);
 }
 
 void auto_search_tick(const SearchContext& context) {
     search_command(context);
-    context.controls.set_period(ui::Timer::auto_search, 0);
+    context.controls.set_period(controls::Timer::auto_search, 0);
 }
 
 }  // namespace pricelookup::search

@@ -40,7 +40,7 @@ void first_page_command(const SearchContext& context);
 
 // The keyword box changed: the auto-search timer is set to 1000 ms. A countdown that
 // is already running goes on.
-void keyword_change_handler(ui::Controls& controls);
+void keyword_change_handler(controls::Controls& controls);
 
 // The auto-search timer elapsed: the search command, then the timer stopped.
 void auto_search_tick(const SearchContext& context);

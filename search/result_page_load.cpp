@@ -11,7 +11,7 @@
 
 namespace pricelookup::search {
 
-void load_result_page(ui::Controls& controls, PageSource& pages, std::string_view address) {
+void load_result_page(controls::Controls& controls, PageSource& pages, std::string_view address) {
     const std::string page = pages.fetch(address);
     const listing::ListingPattern pattern;
     // An engine error ends the search; the matches found before it are shown.

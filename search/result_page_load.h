@@ -14,7 +14,7 @@ namespace pricelookup::search {
 // total, never a running count.
 //   page with 2 entries -> rows "1" and "2" with their six cells, "当前页共搜到2条结果"
 //   empty page          -> no row, "没搜到资源！是否已连网?"
-void load_result_page(ui::Controls& controls, PageSource& pages, std::string_view address);
+void load_result_page(controls::Controls& controls, PageSource& pages, std::string_view address);
 
 // Loads the stored first-page address; the empty address when none is stored.
 //   first_page_address "http://h/...&page=1" -> that page

@@ -8,7 +8,7 @@
 namespace pricelookup::search {
 
 void search_command(const SearchContext& context) {
-    ui::Controls& controls = context.controls;
+    controls::Controls& controls = context.controls;
     controls.clear_rows();
     context.state.page_number = 1;
     const std::string page_text = integer_text(context.state.page_number);

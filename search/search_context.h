@@ -12,7 +12,7 @@
 namespace pricelookup::search {
 
 struct SearchContext {
-    ui::Controls& controls;
+    controls::Controls& controls;
     SearchState& state;
     PageSource& pages;
     // "http://" + catalogue host + "/index.php?c=SearchList&keyword=" (query_prefix).

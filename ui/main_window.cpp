@@ -31,7 +31,9 @@
 namespace pricelookup::ui {
 namespace {
 
-std::size_t index_of(MenuItem item) { return static_cast<std::size_t>(item); }
+std::size_t index_of(controls::MenuItem item) {
+    return static_cast<std::size_t>(item);
+}
 
 void place(QWidget* widget, const definition::Rect& rect) {
     widget->setGeometry(rect.left, rect.top, rect.width, rect.height);
@@ -164,19 +166,23 @@ void MainWindow::set_status_part_text(std::int32_t part, const QString& text) {
     m_status_bar->set_part_text(part, text);
 }
 
-PeriodTimer* MainWindow::timer(Timer which) const {
-    return which == Timer::auto_search ? m_auto_search_timer : m_clock_timer;
+PeriodTimer* MainWindow::timer(controls::Timer which) const {
+    return which == controls::Timer::auto_search ? m_auto_search_timer : m_clock_timer;
 }
 
-QAction* MainWindow::menu_action(MenuItem item) const { return m_actions[index_of(item)]; }
+QAction* MainWindow::menu_action(controls::MenuItem item) const {
+    return m_actions[index_of(item)];
+}
 
-void MainWindow::set_menu_item_hidden(MenuItem item, bool hidden) {
+void MainWindow::set_menu_item_hidden(controls::MenuItem item, bool hidden) {
     if (m_hidden[index_of(item)] == hidden) return;
     m_hidden[index_of(item)] = hidden;
     build_menu_bar();
 }
 
-bool MainWindow::is_menu_item_hidden(MenuItem item) const { return m_hidden[index_of(item)]; }
+bool MainWindow::is_menu_item_hidden(controls::MenuItem item) const {
+    return m_hidden[index_of(item)];
+}
 
 void MainWindow::place_on_screen() {
     const QScreen* screen = QGuiApplication::primaryScreen();

@@ -49,12 +49,12 @@ public:
     // Writes a status part as set_part_text does; part 0 is announced to screen readers.
     void set_status_part_text(std::int32_t part, const QString& text);
     StatusBar* status_bar() const { return m_status_bar; }
-    PeriodTimer* timer(Timer which) const;
-    QAction* menu_action(MenuItem item) const;
+    PeriodTimer* timer(controls::Timer which) const;
+    QAction* menu_action(controls::MenuItem item) const;
 
     // Hides or shows a menu item, rebuilding the menu bar only on a real change.
-    void set_menu_item_hidden(MenuItem item, bool hidden);
-    bool is_menu_item_hidden(MenuItem item) const;
+    void set_menu_item_hidden(controls::MenuItem item, bool hidden);
+    bool is_menu_item_hidden(controls::MenuItem item) const;
     // How many times the menu bar has been built, the first time included.
     int menu_bar_builds() const { return m_menu_bar_builds; }
 

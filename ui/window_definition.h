@@ -45,17 +45,17 @@ inline constexpr Size window_outer_size{756, 590};
 // Menu bar: two top-level entries, each with its items, in this order.
 struct MenuEntry {
     std::string_view caption;
-    MenuItem item;
+    controls::MenuItem item;
 };
 inline constexpr std::string_view page_menu_caption = "选择页数";
 inline constexpr std::array page_menu_items{
-    MenuEntry{"上一页", MenuItem::previous_page},
-    MenuEntry{"下一页", MenuItem::next_page},
-    MenuEntry{"首页", MenuItem::first_page},
+    MenuEntry{"上一页", controls::MenuItem::previous_page},
+    MenuEntry{"下一页", controls::MenuItem::next_page},
+    MenuEntry{"首页", controls::MenuItem::first_page},
 };
 inline constexpr std::string_view restart_menu_caption = "重启刷新";
 inline constexpr std::array restart_menu_items{
-    MenuEntry{"刷新", MenuItem::refresh},
+    MenuEntry{"刷新", controls::MenuItem::refresh},
 };
 
 // 透明标签1, the hint label: red, bold, 12 pixels high, transparent.

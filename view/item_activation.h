@@ -18,6 +18,6 @@ inline constexpr std::string_view copied_message = "产品信息已复制,请粘
 //   row 1 = {"2", "索尼 α7", ..., "http://img/2.jpg"} selected
 //     -> show_address("http://img/2.jpg"), copy_to_clipboard("索尼 α7"),
 //        show_message(copied_message, 64)
-void item_activation_handler(ui::Controls& controls);
+void item_activation_handler(controls::Controls& controls);
 
 }  // namespace pricelookup::view

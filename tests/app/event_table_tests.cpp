@@ -129,16 +129,16 @@ TEST_F(EventTableTest, TheSearchEventsReachTheirHandlersWithTheProgramsSearchSta
         FakePageSource source;
         EventDispatcher events({window, program, state, source, prefix}, gate);
         window.keyword = "tv";
-        window.set_period(Timer::auto_search, c.auto_search_period_before);
+        window.set_period(controls::Timer::auto_search, c.auto_search_period_before);
         state.page_number = c.page_before;
         events.raise(c.event);
         const auto event = static_cast<int>(c.event);
         EXPECT_EQ(source.addresses, c.addresses) << "event " << event;
         EXPECT_EQ(state.page_number, c.page_after) << "event " << event;
-        EXPECT_EQ(window.timer_period[static_cast<std::size_t>(Timer::auto_search)],
+        EXPECT_EQ(window.timer_period[static_cast<std::size_t>(controls::Timer::auto_search)],
                   c.auto_search_period_after)
             << "event " << event;
-        EXPECT_EQ(window.item_hidden[static_cast<std::size_t>(MenuItem::previous_page)],
+        EXPECT_EQ(window.item_hidden[static_cast<std::size_t>(controls::MenuItem::previous_page)],
                   c.previous_item_hidden_after)
             << "event " << event;
     }
@@ -149,7 +149,7 @@ TEST_F(EventTableTest, NoHandlerRunsWhileTheGateIsRaised) {
     for (const Event event : all_events) dispatcher.raise(event);
     EXPECT_TRUE(pages.addresses.empty());
     EXPECT_EQ(search_state.page_number, 0);
-    EXPECT_EQ(controls.timer_period[static_cast<std::size_t>(Timer::auto_search)], 0);
+    EXPECT_EQ(controls.timer_period[static_cast<std::size_t>(controls::Timer::auto_search)], 0);
     EXPECT_FALSE(controls.keyword_box_focused);
     EXPECT_FALSE(shell.ended_with.has_value());
     EXPECT_TRUE(shell.started.empty());

@@ -167,7 +167,7 @@ int main() {
             // The program's own message box, as a click on a row opens it.
             ui::QtControls controls(window, shell);
             QTimer::singleShot(0, answer_message_box);
-            controls.show_message("x", ui::message_information);
+            controls.show_message("x", controls::message_information);
             window.close();
         });
     };

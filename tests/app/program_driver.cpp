@@ -137,7 +137,7 @@ void report_state(ui::MainWindow& window, const std::string& label) {
     report("state " + label + " rows=" + std::to_string(list.rowCount()) +
            " status0=" + ui::to_gbk(window.status_part(0)->text()) +
            " status1=" + ui::to_gbk(window.status_part(1)->text()) + " previous=" +
-           (window.is_menu_item_hidden(ui::MenuItem::previous_page) ? "hidden" : "shown") +
+           (window.is_menu_item_hidden(controls::MenuItem::previous_page) ? "hidden" : "shown") +
            " names=" + names);
 }
 
@@ -232,7 +232,7 @@ void open_box(ui::MainWindow& window) {
                                   handle->transientParent() == window.windowHandle()));
         });
         look->start();
-        box_controls->show_message("测试", ui::message_information);
+        box_controls->show_message("测试", controls::message_information);
     });
 }
 
@@ -290,14 +290,14 @@ void run_steps(ui::MainWindow& window, std::vector<std::string> steps, std::size
         std::string rest;
         for (std::size_t i = index + 1; i < steps.size(); ++i) rest += steps[i] + ";";
         ::setenv("PRICELOOKUP_DRIVER_STEPS", rest.c_str(), 1);
-        window.menu_action(ui::MenuItem::refresh)->trigger();
+        window.menu_action(controls::MenuItem::refresh)->trigger();
         return;
     } else if (name == "next") {
-        window.menu_action(ui::MenuItem::next_page)->trigger();
+        window.menu_action(controls::MenuItem::next_page)->trigger();
     } else if (name == "previous") {
-        window.menu_action(ui::MenuItem::previous_page)->trigger();
+        window.menu_action(controls::MenuItem::previous_page)->trigger();
     } else if (name == "first") {
-        window.menu_action(ui::MenuItem::first_page)->trigger();
+        window.menu_action(controls::MenuItem::first_page)->trigger();
     } else if (name == "wait") {
         delay = std::stoi(argument);
     } else if (name == "answer") {
@@ -378,7 +378,7 @@ void act(ui::MainWindow& window, app::QtShell& shell, const std::string& action)
             return;
         }
         if (action == "refresh-gone") std::filesystem::remove(app::running_program_path());
-        window.menu_action(ui::MenuItem::refresh)->trigger();
+        window.menu_action(controls::MenuItem::refresh)->trigger();
     } else if (action == "fatal") {
         QTimer::singleShot(0, answer_next_message_box);
         try {

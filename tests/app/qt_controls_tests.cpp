@@ -33,7 +33,7 @@ public:
         m_window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
     }
-    ui::Controls& controls() { return m_controls; }
+    controls::Controls& controls() { return m_controls; }
     std::string part_text(int part) { return ui::to_gbk(m_window->status_part(part)->text()); }
     void select_row(int row) { m_window->result_list()->selectRow(row); }
     // Chinese is typed through an input method, which commits the composed text.
@@ -46,14 +46,17 @@ public:
     std::string pane_address() { return m_window->preview_pane()->address(); }
     int pane_navigations() { return m_window->preview_pane()->navigations(); }
     std::string clipboard_text() { return ui::to_gbk(QGuiApplication::clipboard()->text()); }
-    std::int32_t period(ui::Timer timer) { return m_window->timer(timer)->period(); }
-    bool running(ui::Timer timer) { return m_window->timer(timer)->is_running(); }
-    int countdown_starts(ui::Timer timer) { return m_window->timer(timer)->countdown_starts(); }
-    std::vector<ui::MenuItem> page_menu_items() {
-        std::vector<ui::MenuItem> items;
+    std::int32_t period(controls::Timer timer) { return m_window->timer(timer)->period(); }
+    bool running(controls::Timer timer) { return m_window->timer(timer)->is_running(); }
+    int countdown_starts(controls::Timer timer) {
+        return m_window->timer(timer)->countdown_starts();
+    }
+    std::vector<controls::MenuItem> page_menu_items() {
+        std::vector<controls::MenuItem> items;
         for (const QAction* action : m_window->menuBar()->actions().at(0)->menu()->actions()) {
-            for (const ui::MenuItem item : {ui::MenuItem::previous_page, ui::MenuItem::next_page,
-                                            ui::MenuItem::first_page, ui::MenuItem::refresh}) {
+            for (const controls::MenuItem item :
+                 {controls::MenuItem::previous_page, controls::MenuItem::next_page,
+                  controls::MenuItem::first_page, controls::MenuItem::refresh}) {
                 if (m_window->menu_action(item) == action) items.push_back(item);
             }
         }
@@ -75,9 +78,10 @@ private:
     void answer_next_box() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box != nullptr && box->isVisible()) {
-            const std::int32_t flags = box->icon() == QMessageBox::Information ? ui::message_information
-                                       : box->icon() == QMessageBox::Question  ? ui::message_question
-                                                                                : 0;
+            const std::int32_t flags =
+                box->icon() == QMessageBox::Information ? controls::message_information
+                : box->icon() == QMessageBox::Question  ? controls::message_question
+                                                        : 0;
             EXPECT_EQ(ui::to_gbk(box->windowTitle()), "信息：");
             m_shown.emplace_back(ui::to_gbk(box->text()), flags);
             box->button(QMessageBox::Ok)->click();
@@ -94,8 +98,9 @@ private:
 // The in-memory fake, held to the same contract.
 class FakeControlsHarness {
 public:
-    ui::Controls& controls() { return m_controls; }
-    std::string part_text(int part) { return m_controls.status_parts[static_cast<std::size_t>(part)]; }
+  controls::Controls& controls() { return m_controls; }
+  std::string part_text(int part) {
+      return m_controls.status_parts[static_cast<std::size_t>(part)]; }
     void select_row(int row) { m_controls.selected = row; }
     void type_keyword(std::string_view gbk) { m_controls.keyword = std::string(gbk); }
     std::string pane_address() {
@@ -103,11 +108,11 @@ public:
     }
     int pane_navigations() { return static_cast<int>(m_controls.addresses_shown.size()); }
     std::string clipboard_text() { return m_controls.clipboard; }
-    std::int32_t period(ui::Timer timer) { return m_controls.timer_period[index(timer)]; }
-    bool running(ui::Timer timer) { return m_controls.timer_running[index(timer)]; }
-    int countdown_starts(ui::Timer timer) { return m_controls.timer_starts[index(timer)]; }
-    std::vector<ui::MenuItem> page_menu_items() {
-        std::vector<ui::MenuItem> items;
+    std::int32_t period(controls::Timer timer) { return m_controls.timer_period[index(timer)]; }
+    bool running(controls::Timer timer) { return m_controls.timer_running[index(timer)]; }
+    int countdown_starts(controls::Timer timer) { return m_controls.timer_starts[index(timer)]; }
+    std::vector<controls::MenuItem> page_menu_items() {
+        std::vector<controls::MenuItem> items;
         for (const auto& entry : ui::definition::page_menu_items) {
             if (!m_controls.item_hidden[static_cast<std::size_t>(entry.item)]) items.push_back(entry.item);
         }
@@ -120,8 +125,8 @@ public:
     std::vector<std::pair<std::string, std::int32_t>> shown_messages() { return m_controls.messages; }
 
 private:
-    static std::size_t index(ui::Timer timer) { return static_cast<std::size_t>(timer); }
-    FakeControls m_controls;
+  static std::size_t index(controls::Timer timer) { return static_cast<std::size_t>(timer); }
+  FakeControls m_controls;
 };
 
 using Implementations = ::testing::Types<QtControlsHarness, FakeControlsHarness>;
@@ -167,24 +172,25 @@ TEST_F(QtControlsTest, SetFocusPutsTheFocusIntoTheKeywordBox) {
 }
 
 TEST_F(QtControlsTest, SetItemVisibleChangesTheMenuOnlyOnARealChange) {
-    controls->set_item_visible(ui::MenuItem::previous_page, true);
+    controls->set_item_visible(controls::MenuItem::previous_page, true);
     EXPECT_EQ(window->menu_bar_builds(), 1);
-    controls->set_item_visible(ui::MenuItem::previous_page, false);
+    controls->set_item_visible(controls::MenuItem::previous_page, false);
     EXPECT_EQ(window->menu_bar_builds(), 2);
     EXPECT_FALSE(window->menuBar()->actions().at(0)->menu()->actions().contains(
-        window->menu_action(ui::MenuItem::previous_page)));
-    controls->set_item_visible(ui::MenuItem::previous_page, true);
+        window->menu_action(controls::MenuItem::previous_page)));
+    controls->set_item_visible(controls::MenuItem::previous_page, true);
     EXPECT_EQ(window->menuBar()->actions().at(0)->menu()->actions().at(0),
-              window->menu_action(ui::MenuItem::previous_page));
+              window->menu_action(controls::MenuItem::previous_page));
 }
 
 TEST_F(QtControlsTest, SetPeriodDrivesTheWindowsTimers) {
-    controls->set_period(ui::Timer::auto_search, 1000);
-    EXPECT_EQ(window->timer(ui::Timer::auto_search)->period(), 1000);
-    EXPECT_TRUE(window->timer(ui::Timer::auto_search)->is_running());
-    controls->set_period(ui::Timer::auto_search, -5);
-    EXPECT_FALSE(window->timer(ui::Timer::auto_search)->is_running());
-    EXPECT_EQ(window->timer(ui::Timer::clock)->period(), 1000) << "the other timer is left alone";
+    controls->set_period(controls::Timer::auto_search, 1000);
+    EXPECT_EQ(window->timer(controls::Timer::auto_search)->period(), 1000);
+    EXPECT_TRUE(window->timer(controls::Timer::auto_search)->is_running());
+    controls->set_period(controls::Timer::auto_search, -5);
+    EXPECT_FALSE(window->timer(controls::Timer::auto_search)->is_running());
+    EXPECT_EQ(window->timer(controls::Timer::clock)->period(), 1000)
+        << "the other timer is left alone";
 }
 
 TEST_F(QtControlsTest, ShowMessageOpensAModalInformationOrQuestionBoxWithOneOkButton) {
@@ -210,7 +216,7 @@ TEST_F(QtControlsTest, ShowMessageOpensAModalInformationOrQuestionBoxWithOneOkBu
 }
 
 TEST_F(QtControlsTest, TimersKeepTickingAndTheWindowTakesNoInputWhileAMessageIsOpen) {
-    QSignalSpy clock_ticks(window->timer(ui::Timer::clock), &ui::PeriodTimer::ticked);
+    QSignalSpy clock_ticks(window->timer(controls::Timer::clock), &ui::PeriodTimer::ticked);
     QSignalSpy clicks(window->search_button(), &QPushButton::clicked);
     when_box_opens([&](QMessageBox&) {
         // A real click on the search button, through the window system's path.
@@ -218,7 +224,7 @@ TEST_F(QtControlsTest, TimersKeepTickingAndTheWindowTakesNoInputWhileAMessageIsO
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, centre);
         QTest::qWait(2200);
     });
-    controls->show_message("已经是最后一页", ui::message_question);
+    controls->show_message("已经是最后一页", controls::message_question);
     EXPECT_GE(clock_ticks.count(), 2) << "the clock kept running inside the box";
     EXPECT_EQ(clicks.count(), 0) << "the main window took no input while the box was open";
 
@@ -237,7 +243,8 @@ TEST_F(QtControlsTest, AnOperationOnAWindowThatIsGoneIsAFatalError) {
 
 TEST_F(QtControlsTest, AHandlerStillRunningWhenTheProgramEndsStopsAtItsNextOperation) {
     when_box_opens([&](QMessageBox&) { shell.ended_with = 0; });
-    EXPECT_THROW(controls->show_message("已经是最后一页", ui::message_question), app::ProgramEnd);
+    EXPECT_THROW(controls->show_message("已经是最后一页", controls::message_question),
+                 app::ProgramEnd);
     EXPECT_THROW(controls->append_row("1"), app::ProgramEnd);
     EXPECT_EQ(window->result_list()->rowCount(), 0);
 }

@@ -62,10 +62,10 @@ class SearchHandlers : public ::testing::Test {
         return prefix + std::string(keyword) + "&page=" + std::string(page);
     }
     std::int32_t& auto_search_period() {
-        return controls.timer_period[static_cast<std::size_t>(ui::Timer::auto_search)];
+        return controls.timer_period[static_cast<std::size_t>(controls::Timer::auto_search)];
     }
     bool& previous_hidden() {
-        return controls.item_hidden[static_cast<std::size_t>(ui::MenuItem::previous_page)];
+        return controls.item_hidden[static_cast<std::size_t>(controls::MenuItem::previous_page)];
     }
 
     FakeControls controls;
@@ -276,14 +276,16 @@ TEST_F(SearchHandlers, SearchCommandLeavesTheTimerAndThePreviousPageItemAlone) {
     for (const bool hidden : {false, true}) {
         for (const std::int32_t period : {0, 1000}) {
             FakeControls window;
-            window.item_hidden[static_cast<std::size_t>(ui::MenuItem::previous_page)] = hidden;
-            window.timer_period[static_cast<std::size_t>(ui::Timer::auto_search)] = period;
+            window.item_hidden[static_cast<std::size_t>(controls::MenuItem::previous_page)] =
+                hidden;
+            window.timer_period[static_cast<std::size_t>(controls::Timer::auto_search)] = period;
             const int builds = window.menu_bar_builds;
             search_command({window, state, pages, prefix});
-            EXPECT_EQ(window.item_hidden[static_cast<std::size_t>(ui::MenuItem::previous_page)],
-                      hidden);
+            EXPECT_EQ(
+                window.item_hidden[static_cast<std::size_t>(controls::MenuItem::previous_page)],
+                hidden);
             EXPECT_EQ(window.menu_bar_builds, builds);
-            EXPECT_EQ(window.timer_period[static_cast<std::size_t>(ui::Timer::auto_search)],
+            EXPECT_EQ(window.timer_period[static_cast<std::size_t>(controls::Timer::auto_search)],
                       period);
         }
     }
@@ -362,7 +364,8 @@ TEST_F(SearchHandlers, PagingCommandsMoveThePageNumberTheItemAndStatusAsTheirTab
         };
         window.keyword = kw;
         window.append_row("old row");
-        window.item_hidden[static_cast<std::size_t>(ui::MenuItem::previous_page)] = c.hidden_before;
+        window.item_hidden[static_cast<std::size_t>(controls::MenuItem::previous_page)] =
+            c.hidden_before;
         search.page_number = c.page;
         if (c.stored) search.first_page_address = stored;
         const SearchContext ctx{window, search, source, prefix};
@@ -396,14 +399,14 @@ TEST_F(SearchHandlers, PagingCommandsMoveThePageNumberTheItemAndStatusAsTheirTab
         EXPECT_EQ(window.status_parts[1],
                   c.status1.empty() ? FakeControls().status_parts[1] : c.status1)
             << what;
-        EXPECT_EQ(window.item_hidden[static_cast<std::size_t>(ui::MenuItem::previous_page)],
+        EXPECT_EQ(window.item_hidden[static_cast<std::size_t>(controls::MenuItem::previous_page)],
                   c.hidden_after)
             << what;
         EXPECT_EQ(source.addresses, std::vector<std::string>{c.loaded}) << what;
         ASSERT_EQ(window.messages.size(), c.messages) << what;
         if (c.messages > 0) {
             EXPECT_EQ(window.messages[0].first, "已经是最后一页") << what;
-            EXPECT_EQ(window.messages[0].second, ui::message_question) << what;
+            EXPECT_EQ(window.messages[0].second, controls::message_question) << what;
         }
         const std::optional<std::string> stored_after = c.command == Command::first
                                                             ? std::optional(address(kw, "1"))
@@ -492,7 +495,7 @@ TEST_F(SearchHandlers, FirstPageHidesThePreviousItemAfterTheLoadAndNextPageShows
 // --- auto-search -----------------------------------------------------------------
 
 TEST_F(SearchHandlers, FurtherKeystrokesLeaveTheRunningCountdownAlone) {
-    const auto timer = static_cast<std::size_t>(ui::Timer::auto_search);
+    const auto timer = static_cast<std::size_t>(controls::Timer::auto_search);
     for (int keystroke = 0; keystroke < 3; ++keystroke) keyword_change_handler(controls);
     EXPECT_EQ(controls.timer_starts[timer], 1) << "one countdown, from the first change";
     EXPECT_TRUE(controls.timer_running[timer]);

@@ -27,13 +27,13 @@ template <typename Harness>
 class ControlsContract : public ::testing::Test {
 protected:
     Harness harness;
-    ui::Controls& controls() { return harness.controls(); }
+    controls::Controls& controls() { return harness.controls(); }
 };
 
 TYPED_TEST_SUITE_P(ControlsContract);
 
 TYPED_TEST_P(ControlsContract, AppendRowNumbersRowsFromZeroAndAgainAfterClearing) {
-    ui::Controls& c = this->controls();
+    controls::Controls& c = this->controls();
     EXPECT_EQ(c.append_row("1"), 0);
     EXPECT_EQ(c.append_row("2"), 1);
     EXPECT_EQ(c.get_cell_text(1, 0), "2");
@@ -44,7 +44,7 @@ TYPED_TEST_P(ControlsContract, AppendRowNumbersRowsFromZeroAndAgainAfterClearing
 }
 
 TYPED_TEST_P(ControlsContract, CellsOutsideTheListReadEmptyAndIgnoreWrites) {
-    ui::Controls& c = this->controls();
+    controls::Controls& c = this->controls();
     const std::int32_t row = c.append_row("1");
     c.set_cell_text(row, 6, "http://img/a.jpg");
     struct Cell {
@@ -59,7 +59,7 @@ TYPED_TEST_P(ControlsContract, CellsOutsideTheListReadEmptyAndIgnoreWrites) {
 }
 
 TYPED_TEST_P(ControlsContract, CellsGiveBackTheirBytesUnchanged) {
-    ui::Controls& c = this->controls();
+    controls::Controls& c = this->controls();
     const std::int32_t row = c.append_row("1");
     const std::string name = "索尼 α7 微单相机";
     const std::string not_gbk = "a\xFF\x80\xB0";  // a lone 0xFF, the euro sign, a cut lead byte
@@ -73,7 +73,7 @@ TYPED_TEST_P(ControlsContract, CellsGiveBackTheirBytesUnchanged) {
 }
 
 TYPED_TEST_P(ControlsContract, StatusPartsOutsideTheBarChangeNothing) {
-    ui::Controls& c = this->controls();
+    controls::Controls& c = this->controls();
     c.set_part_text(0, "第一");
     c.set_part_text(2, "2024年3月5日");
     c.set_part_text(3, "none");
@@ -84,25 +84,25 @@ TYPED_TEST_P(ControlsContract, StatusPartsOutsideTheBarChangeNothing) {
 }
 
 TYPED_TEST_P(ControlsContract, SelectedRowFollowsTheSelectionAndClearing) {
-    ui::Controls& c = this->controls();
-    EXPECT_EQ(c.selected_row(), ui::no_row);
+    controls::Controls& c = this->controls();
+    EXPECT_EQ(c.selected_row(), controls::no_row);
     c.append_row("1");
     c.append_row("2");
     this->harness.select_row(1);
     EXPECT_EQ(c.selected_row(), 1);
     c.clear_rows();
-    EXPECT_EQ(c.selected_row(), ui::no_row);
+    EXPECT_EQ(c.selected_row(), controls::no_row);
 }
 
 TYPED_TEST_P(ControlsContract, ReadTextGivesTheKeywordAsGbk) {
-    ui::Controls& c = this->controls();
+    controls::Controls& c = this->controls();
     EXPECT_EQ(c.read_text(), "");
     this->harness.type_keyword("数码相机 & \"50%\"");
     EXPECT_EQ(c.read_text(), "数码相机 & \"50%\"");
 }
 
 TYPED_TEST_P(ControlsContract, ShowAddressKeepsTheAddressAndNavigatesOnEveryCall) {
-    ui::Controls& c = this->controls();
+    controls::Controls& c = this->controls();
     EXPECT_EQ(this->harness.pane_address(), "");
     const std::string address = "http://127.0.0.1:9/图片/a.jpg";
     c.show_address(address);
@@ -115,7 +115,7 @@ TYPED_TEST_P(ControlsContract, ShowAddressKeepsTheAddressAndNavigatesOnEveryCall
 }
 
 TYPED_TEST_P(ControlsContract, CopyToClipboardPutsExactlyTheTextThereTheEmptyTextIncluded) {
-    ui::Controls& c = this->controls();
+    controls::Controls& c = this->controls();
     for (const std::string text : {"索尼 α7 微单相机 <b>&amp;</b>", "", "plain"}) {
         EXPECT_TRUE(c.copy_to_clipboard(text)) << text;
         EXPECT_EQ(this->harness.clipboard_text(), text);
@@ -125,9 +125,9 @@ TYPED_TEST_P(ControlsContract, CopyToClipboardPutsExactlyTheTextThereTheEmptyTex
 // One timer through the cases of set_period, step by step, with the state each
 // step must leave: the same period again neither restarts nor starts anything.
 TYPED_TEST_P(ControlsContract, SetPeriodStartsRestartsAndStopsTheCountdown) {
-    ui::Controls& c = this->controls();
+    controls::Controls& c = this->controls();
     auto& h = this->harness;
-    const ui::Timer timer = ui::Timer::auto_search;
+    const controls::Timer timer = controls::Timer::auto_search;
     EXPECT_EQ(h.period(timer), 0);
     EXPECT_FALSE(h.running(timer));
     struct Step {
@@ -153,15 +153,15 @@ TYPED_TEST_P(ControlsContract, SetPeriodStartsRestartsAndStopsTheCountdown) {
         EXPECT_EQ(h.running(timer), step.running) << "set " << step.set;
         EXPECT_EQ(h.countdown_starts(timer), step.starts) << "set " << step.set;
     }
-    EXPECT_EQ(h.period(ui::Timer::clock), 1000) << "the clock is left alone";
-    EXPECT_TRUE(h.running(ui::Timer::clock));
-    EXPECT_EQ(h.countdown_starts(ui::Timer::clock), 1);
+    EXPECT_EQ(h.period(controls::Timer::clock), 1000) << "the clock is left alone";
+    EXPECT_TRUE(h.running(controls::Timer::clock));
+    EXPECT_EQ(h.countdown_starts(controls::Timer::clock), 1);
 }
 
 TYPED_TEST_P(ControlsContract, SetItemVisibleRebuildsTheMenuOnlyOnAChangeAndKeepsTheOrder) {
-    ui::Controls& c = this->controls();
+    controls::Controls& c = this->controls();
     auto& h = this->harness;
-    using ui::MenuItem;
+    using controls::MenuItem;
     const std::vector<MenuItem> all{MenuItem::previous_page, MenuItem::next_page, MenuItem::first_page};
     const std::vector<MenuItem> without_previous{MenuItem::next_page, MenuItem::first_page};
     struct Step {
@@ -193,11 +193,12 @@ TYPED_TEST_P(ControlsContract, SetFocusPutsTheFocusIntoTheKeywordBox) {
 TYPED_TEST_P(ControlsContract, ShowMessageShowsTheTextWithItsIconAndReturnsOnceClosed) {
     auto& h = this->harness;
     h.answer_messages();
-    this->controls().show_message("已经是第一页", ui::message_question);
-    this->controls().show_message("产品信息已复制,请粘贴到文本上即可查看!", ui::message_information);
+    this->controls().show_message("已经是第一页", controls::message_question);
+    this->controls().show_message("产品信息已复制,请粘贴到文本上即可查看!",
+                                  controls::message_information);
     const std::vector<std::pair<std::string, std::int32_t>> expected{
-        {"已经是第一页", ui::message_question},
-        {"产品信息已复制,请粘贴到文本上即可查看!", ui::message_information},
+        {"已经是第一页", controls::message_question},
+        {"产品信息已复制,请粘贴到文本上即可查看!", controls::message_information},
     };
     EXPECT_EQ(h.shown_messages(), expected);
 }

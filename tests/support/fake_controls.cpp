@@ -9,18 +9,18 @@ FakeControls::FakeControls() {
         status_parts[i] = std::string(ui::definition::status_parts[i].start_text);
     }
     // The clock runs from the window's creation, the auto-search timer starts stopped.
-    set_period(ui::Timer::auto_search, ui::definition::auto_search_timer_start_period);
-    set_period(ui::Timer::clock, ui::definition::clock_timer_start_period);
+    set_period(controls::Timer::auto_search, ui::definition::auto_search_timer_start_period);
+    set_period(controls::Timer::clock, ui::definition::clock_timer_start_period);
 }
 
-void FakeControls::set_item_visible(ui::MenuItem item, bool visible) {
+void FakeControls::set_item_visible(controls::MenuItem item, bool visible) {
     bool& hidden = item_hidden[static_cast<std::size_t>(item)];
     if (hidden == !visible) return;
     hidden = !visible;
     ++menu_bar_builds;
 }
 
-void FakeControls::set_period(ui::Timer timer, std::int32_t period_ms) {
+void FakeControls::set_period(controls::Timer timer, std::int32_t period_ms) {
     const std::int32_t period_value = period_ms < 0 ? 0 : period_ms;
     const auto index = static_cast<std::size_t>(timer);
     if (period_value == timer_period[index]) return;  // a running countdown goes on
@@ -38,11 +38,11 @@ void FakeControls::set_part_text(std::int32_t part, std::string_view text) {
 
 void FakeControls::clear_rows() {
     rows.clear();
-    selected = ui::no_row;
+    selected = controls::no_row;
 }
 
 std::int32_t FakeControls::append_row(std::string_view caption) {
-    if (rows.size() >= row_limit) return ui::no_row;
+    if (rows.size() >= row_limit) return controls::no_row;
     Row row;
     row[0] = std::string(caption);
     rows.push_back(std::move(row));

@@ -16,14 +16,14 @@
 
 namespace pricelookup::testing {
 
-class FakeControls final : public ui::Controls {
-public:
+class FakeControls final : public controls::Controls {
+  public:
     FakeControls();
 
     std::string read_text() override { return keyword; }
     void set_focus() override { keyword_box_focused = true; }
-    void set_item_visible(ui::MenuItem item, bool visible) override;
-    void set_period(ui::Timer timer, std::int32_t period_ms) override;
+    void set_item_visible(controls::MenuItem item, bool visible) override;
+    void set_period(controls::Timer timer, std::int32_t period_ms) override;
     void set_part_text(std::int32_t part, std::string_view text) override;
     void clear_rows() override;
     std::int32_t append_row(std::string_view caption) override;
@@ -39,7 +39,7 @@ public:
 
     // What the user typed, clicked and selected.
     std::string keyword;
-    std::int32_t selected = ui::no_row;
+    std::int32_t selected = controls::no_row;
     bool keyword_box_focused = false;
     // False while another program holds the clipboard: copying fails and changes nothing.
     bool clipboard_free = true;

@@ -106,7 +106,7 @@ TEST_F(AccessibleNames, TheListsScrollBarsAreNamedByTheirDirection) {
 }
 
 TEST_F(AccessibleNames, TheMenuListsKeepTheirNamesWhenTheBarIsRebuilt) {
-    window->set_menu_item_hidden(MenuItem::previous_page, true);
+    window->set_menu_item_hidden(controls::MenuItem::previous_page, true);
     QMenu* menu = window->menuBar()->actions().at(0)->menu();
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(menu);
     ASSERT_NE(list, nullptr);

@@ -246,8 +246,9 @@ TEST_F(MainWindowTest, MenuBarHoldsTwoMenusWithTheirItemsInOrder) {
     EXPECT_EQ(captions(top), (QStringList{q("选择页数"), q("重启刷新")}));
     EXPECT_EQ(captions(top.at(0)->menu()->actions()), (QStringList{q("上一页"), q("下一页"), q("首页")}));
     EXPECT_EQ(captions(top.at(1)->menu()->actions()), (QStringList{q("刷新")}));
-    for (const MenuItem item : {MenuItem::previous_page, MenuItem::next_page, MenuItem::first_page,
-                                MenuItem::refresh}) {
+    for (const controls::MenuItem item :
+         {controls::MenuItem::previous_page, controls::MenuItem::next_page,
+          controls::MenuItem::first_page, controls::MenuItem::refresh}) {
         const QAction* action = window->menu_action(item);
         EXPECT_TRUE(action->isEnabled());
         EXPECT_FALSE(action->isChecked());
@@ -257,20 +258,20 @@ TEST_F(MainWindowTest, MenuBarHoldsTwoMenusWithTheirItemsInOrder) {
 }
 
 TEST_F(MainWindowTest, HidingPreviousPageRebuildsTheMenuAndShowingPutsItBackInPlace) {
-    window->set_menu_item_hidden(MenuItem::previous_page, false);
+    window->set_menu_item_hidden(controls::MenuItem::previous_page, false);
     EXPECT_EQ(window->menu_bar_builds(), 1) << "no change, no rebuild";
 
-    window->set_menu_item_hidden(MenuItem::previous_page, true);
+    window->set_menu_item_hidden(controls::MenuItem::previous_page, true);
     EXPECT_EQ(window->menu_bar_builds(), 2);
     EXPECT_EQ(captions(page_menu(*window)->actions()), (QStringList{q("下一页"), q("首页")}));
-    window->set_menu_item_hidden(MenuItem::previous_page, true);
+    window->set_menu_item_hidden(controls::MenuItem::previous_page, true);
     EXPECT_EQ(window->menu_bar_builds(), 2);
 
-    window->set_menu_item_hidden(MenuItem::previous_page, false);
+    window->set_menu_item_hidden(controls::MenuItem::previous_page, false);
     EXPECT_EQ(window->menu_bar_builds(), 3);
     EXPECT_EQ(captions(page_menu(*window)->actions()), (QStringList{q("上一页"), q("下一页"), q("首页")}));
     // The rebuilt menu still runs the same command.
-    QSignalSpy chosen(window->menu_action(MenuItem::previous_page), &QAction::triggered);
+    QSignalSpy chosen(window->menu_action(controls::MenuItem::previous_page), &QAction::triggered);
     page_menu(*window)->actions().at(0)->trigger();
     EXPECT_EQ(chosen.count(), 1);
 }
@@ -473,10 +474,10 @@ TEST_F(ResultListClicks, RightClicksKeyboardSelectionAndHeaderClicksRaiseNothing
 }
 
 TEST_F(MainWindowTest, ClockTimerRunsFromCreationAndAutoSearchTimerIsStopped) {
-    EXPECT_EQ(window->timer(Timer::clock)->period(), 1000);
-    EXPECT_TRUE(window->timer(Timer::clock)->is_running());
-    EXPECT_EQ(window->timer(Timer::auto_search)->period(), 0);
-    EXPECT_FALSE(window->timer(Timer::auto_search)->is_running());
+    EXPECT_EQ(window->timer(controls::Timer::clock)->period(), 1000);
+    EXPECT_TRUE(window->timer(controls::Timer::clock)->is_running());
+    EXPECT_EQ(window->timer(controls::Timer::auto_search)->period(), 0);
+    EXPECT_FALSE(window->timer(controls::Timer::auto_search)->is_running());
 }
 
 TEST_F(MainWindowTest, PreviewPaneStartsBlankWithoutAWebEngine) {

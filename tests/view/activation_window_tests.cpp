@@ -81,7 +81,7 @@ TEST_F(RowClicks, ARowClickPreviewsItsPictureCopiesItsNameAndConfirms) {
         EXPECT_EQ(data->formats(), QStringList{QStringLiteral("text/plain")}) << "plain text only";
 
         // The clock keeps running inside the box; the main window takes no clicks.
-        QSignalSpy ticks(window->timer(ui::Timer::clock), &ui::PeriodTimer::ticked);
+        QSignalSpy ticks(window->timer(controls::Timer::clock), &ui::PeriodTimer::ticked);
         const std::string clock_before = part_text(2);
         click_list_at(centre_of_row(0));
         run_event_loop_for(2200ms);
@@ -112,7 +112,7 @@ TEST_F(RowClicks, AClickBelowTheRowsBlanksThePaneAndEmptiesTheClipboard) {
     });
     click_list_at(below_the_rows());
     EXPECT_EQ(boxes, 1);
-    EXPECT_EQ(controls->selected_row(), ui::no_row);
+    EXPECT_EQ(controls->selected_row(), controls::no_row);
     EXPECT_EQ(window->preview_pane()->address(), "");
     EXPECT_TRUE(wait_until([&] { return loaded_url() == blank; }, 15s))
         << loaded_url().toString().toStdString();

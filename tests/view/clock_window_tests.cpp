@@ -44,7 +44,7 @@ TEST_F(ClockFromCreation, PartTwoReadsItsStartTextUntilTheFirstTickOneSecondAfte
     // finds it, and once the tick's handlers have run, as the handler left it.
     build(ui::event_table(), [this] {
         QObject::connect(
-            window->timer(ui::Timer::clock), &ui::PeriodTimer::ticked, window.get(), [this] {
+            window->timer(controls::Timer::clock), &ui::PeriodTimer::ticked, window.get(), [this] {
                 if (++ticks > 1) return;
                 first_tick = steady_clock::now();
                 before_first_tick = part_text(2);
@@ -107,7 +107,7 @@ class ClockDuringASlowSearch : public WindowUnderTest {
 };
 
 TEST_F(ClockDuringASlowSearch, StandsStillDuringTheSearchAndShowsTheCurrentTimeRightAfter) {
-    QSignalSpy ticks(window->timer(ui::Timer::clock), &ui::PeriodTimer::ticked);
+    QSignalSpy ticks(window->timer(controls::Timer::clock), &ui::PeriodTimer::ticked);
     slow_search.clock_ticks = &ticks;
     slow_search.clock_part = window->status_part(2);
     ASSERT_TRUE(ticks.wait(5000)) << "the clock runs before the search";
@@ -117,15 +117,16 @@ TEST_F(ClockDuringASlowSearch, StandsStillDuringTheSearchAndShowsTheCurrentTimeR
     std::vector<steady_clock::time_point> tick_times;
     std::string clock_after_first_tick;
     bool first_tick_showed_its_time = false;
-    QObject::connect(window->timer(ui::Timer::clock), &ui::PeriodTimer::ticked, window.get(), [&] {
-        if (slow_search.ended == steady_clock::time_point{}) return;
-        tick_times.push_back(steady_clock::now());
-        // The clock handler, connected first, has written part 2 by now.
-        if (tick_times.size() == 1) {
-            clock_after_first_tick = part_text(2);
-            first_tick_showed_its_time = shows_the_current_time(clock_after_first_tick);
-        }
-    });
+    QObject::connect(
+        window->timer(controls::Timer::clock), &ui::PeriodTimer::ticked, window.get(), [&] {
+            if (slow_search.ended == steady_clock::time_point{}) return;
+            tick_times.push_back(steady_clock::now());
+            // The clock handler, connected first, has written part 2 by now.
+            if (tick_times.size() == 1) {
+                clock_after_first_tick = part_text(2);
+                first_tick_showed_its_time = shows_the_current_time(clock_after_first_tick);
+            }
+        });
     const QPoint button =
         window->search_button()->mapTo(window.get(), window->search_button()->rect().center());
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, button);

@@ -40,9 +40,9 @@ TEST_F(ItemActivation, PreviewsCopiesAndConfirmsForTheSelectedRow) {
     const Case cases[] = {
         {1, "http://img.test/2.jpg", "索尼 α7 IV 微单"},
         {0, "http://img.test/1.jpg", "佳能 EOS R6"},
-        {2, "", ""},           // a row with empty cells
-        {ui::no_row, "", ""},  // a click below the rows
-        {7, "", ""},           // a row that is not there reads empty as well
+        {2, "", ""},                 // a row with empty cells
+        {controls::no_row, "", ""},  // a click below the rows
+        {7, "", ""},                 // a row that is not there reads empty as well
     };
     for (const Case& c : cases) {
         FakeControls clicked = controls;
@@ -52,7 +52,7 @@ TEST_F(ItemActivation, PreviewsCopiesAndConfirmsForTheSelectedRow) {
         EXPECT_EQ(clicked.clipboard, c.name) << c.selected;
         ASSERT_EQ(clicked.messages.size(), 1U) << c.selected;
         EXPECT_EQ(clicked.messages[0].first, "产品信息已复制,请粘贴到文本上即可查看!");
-        EXPECT_EQ(clicked.messages[0].second, ui::message_information);
+        EXPECT_EQ(clicked.messages[0].second, controls::message_information);
     }
 }
 
@@ -88,16 +88,16 @@ TEST_F(ItemActivation, AHeldClipboardKeepsItsContentsAndTheBoxStillOpens) {
 
 TEST_F(ItemActivation, TheAddressIsShownBeforeTheClipboardIsWrittenAndTheBoxComesLast) {
     // The order of the steps as a recording window sees it.
-    class Recording final : public ui::Controls {
+    class Recording final : public controls::Controls {
       public:
         std::vector<std::string> steps;
         std::string read_text() override { return {}; }
         void set_focus() override {}
-        void set_item_visible(ui::MenuItem, bool) override { steps.emplace_back("menu"); }
-        void set_period(ui::Timer, std::int32_t) override { steps.emplace_back("timer"); }
+        void set_item_visible(controls::MenuItem, bool) override { steps.emplace_back("menu"); }
+        void set_period(controls::Timer, std::int32_t) override { steps.emplace_back("timer"); }
         void set_part_text(std::int32_t, std::string_view) override { steps.emplace_back("part"); }
         void clear_rows() override { steps.emplace_back("clear"); }
-        std::int32_t append_row(std::string_view) override { return ui::no_row; }
+        std::int32_t append_row(std::string_view) override { return controls::no_row; }
         void set_cell_text(std::int32_t, std::int32_t, std::string_view) override {}
         std::string get_cell_text(std::int32_t row, std::int32_t column) override {
             steps.push_back("cell " + std::to_string(row) + "," + std::to_string(column));
