@@ -84,7 +84,7 @@ std::int32_t run_program(const ProgramHooks& hooks) {
             if (hooks.before_main_window) hooks.before_main_window();
             // Every text reaches the toolkit through the GBK converter: a system that
             // cannot convert fails here, as a window that cannot be created.
-            ui::open_gbk_converters();
+            gbk::open_converters();
             window = new ui::MainWindow;
         } catch (const std::exception&) {
             shell.report_fatal_error(0, main_window_not_created);

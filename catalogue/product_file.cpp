@@ -81,10 +81,10 @@ std::optional<Fault> check_character(char32_t c, std::string_view utf8_character
                      "', which the page markup cannot carry"};
     }
     if (c < 0x80) return std::nullopt;
-    const std::string gbk = ui::gbk_from_utf8(utf8_character);
+    const std::string gbk = gbk::from_utf8(utf8_character);
     const bool double_byte = gbk.size() == 2 && static_cast<unsigned char>(gbk[0]) >= 0x81 &&
                              static_cast<unsigned char>(gbk[0]) <= 0xFE;
-    if (!double_byte || ui::utf8_from_gbk(gbk) != utf8_character) {
+    if (!double_byte || gbk::to_utf8(gbk) != utf8_character) {
         return Fault{"holds " + code_point_name(c) + ", which has no GBK form"};
     }
     return std::nullopt;
@@ -172,8 +172,8 @@ std::optional<Fault> parse_line(std::string_view line, Product& product) {
     product.id = std::string(id);
     product.utf8 = {std::string(name), std::string(specification), std::string(label),
                     std::string(price), std::string(date)};
-    product.gbk = {ui::gbk_from_utf8(name), ui::gbk_from_utf8(specification),
-                   ui::gbk_from_utf8(label), std::string(price), std::string(date)};
+    product.gbk = {gbk::from_utf8(name), gbk::from_utf8(specification), gbk::from_utf8(label),
+                   std::string(price), std::string(date)};
     return std::nullopt;
 }
 

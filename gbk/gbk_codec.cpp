@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <stdexcept>
 
-namespace pricelookup::ui {
+namespace pricelookup::gbk {
 namespace {
 
 // Code page 936 as glibc names it: GBK with 0x80 as the euro sign.
@@ -74,7 +74,7 @@ std::size_t utf8_character_length(std::string_view utf8) {
 
 }  // namespace
 
-std::string utf8_from_gbk(std::string_view gbk) {
+std::string to_utf8(std::string_view gbk) {
     thread_local Converter converter("UTF-8", gbk_name);
     std::string out;
     out.reserve(gbk.size() * 3 / 2);
@@ -100,7 +100,7 @@ std::string utf8_from_gbk(std::string_view gbk) {
     }
 }
 
-std::string gbk_from_utf8(std::string_view utf8) {
+std::string from_utf8(std::string_view utf8) {
     thread_local Converter converter(gbk_name, "UTF-8");
     std::string out;
     out.reserve(utf8.size());
@@ -120,10 +120,10 @@ std::string gbk_from_utf8(std::string_view utf8) {
     }
 }
 
-void open_gbk_converters() {
+void open_converters() {
     // Each conversion opens its direction's converter on first use, here on nothing.
-    utf8_from_gbk({});
-    gbk_from_utf8({});
+    to_utf8({});
+    from_utf8({});
 }
 
-}  // namespace pricelookup::ui
+}  // namespace pricelookup::gbk

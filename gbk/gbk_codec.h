@@ -7,20 +7,20 @@
 #include <string>
 #include <string_view>
 
-namespace pricelookup::ui {
+namespace pricelookup::gbk {
 
 // GBK bytes to UTF-8. A byte sequence that is not valid GBK becomes one U+FFFD and the
 // conversion goes on right after it, so the rest of the text survives.
 //   "\xBC\xDB\xB8\xF1" → "价格";  "a\xFFb" → "a\uFFFDb";  "\xB0" (cut short) → "\uFFFD"
-std::string utf8_from_gbk(std::string_view gbk);
+std::string to_utf8(std::string_view gbk);
 
 // UTF-8 to GBK. A character that GBK cannot represent becomes "?", as the ANSI
 // conversion of a Chinese Windows desktop does; so does a malformed UTF-8 byte.
 //   "价格" → "\xBC\xDB\xB8\xF1";  "a😀b" → "a?b"
-std::string gbk_from_utf8(std::string_view utf8);
+std::string from_utf8(std::string_view utf8);
 
 // Opens the converters of both directions now, so that a system that cannot convert
 // GBK shows at start and not at the first text; throws std::runtime_error then.
-void open_gbk_converters();
+void open_converters();
 
-}  // namespace pricelookup::ui
+}  // namespace pricelookup::gbk

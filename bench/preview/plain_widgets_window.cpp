@@ -22,7 +22,7 @@ namespace {
 namespace definition = pricelookup::ui::definition;
 
 QString text(std::string_view gbk) {
-    return QString::fromStdString(pricelookup::ui::utf8_from_gbk(gbk));
+    return QString::fromStdString(pricelookup::gbk::to_utf8(gbk));
 }
 
 void place(QWidget* widget, const definition::Rect& rect) {

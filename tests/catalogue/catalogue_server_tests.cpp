@@ -140,7 +140,7 @@ TEST_F(Catalogue, EveryPageHoldsExactlyTheProductsTheDataFileSays) {
         for (std::size_t page = 1; page <= pages + 1; ++page) {
             SCOPED_TRACE("page " + std::to_string(page));
             const std::vector<Row> rows = parse_rows(search::fetch_page(
-                search_address(server, ui::gbk_from_utf8(keyword), static_cast<long long>(page))));
+                search_address(server, gbk::from_utf8(keyword), static_cast<long long>(page))));
             const std::size_t count = std::min(per_page, expected.size() - seen);
             ASSERT_EQ(rows.size(), count);
             for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -195,7 +195,7 @@ TEST_F(Catalogue, PagesOutsideTheResultsArePagesWithoutEntries) {
 
 TEST_F(Catalogue, AKeywordThatAddsAPageParameterGetsTheLastOne) {
     // The program puts "&page=" of a keyword into its address unchanged.
-    const std::string tv = ui::gbk_from_utf8("电视");
+    const std::string tv = gbk::from_utf8("电视");
     const std::vector<Row> rows =
         parse_rows(search::fetch_page(search_address(*s_server, tv + "&page=3", 1)));
     const std::vector<const Product*> expected = expected_matches(data_file_products(), "电视");
@@ -232,7 +232,7 @@ TEST_F(Catalogue, AResultPageIsGbkHtmlWithCrLfAndLoneLineFeedsInEntries) {
     }
     EXPECT_GT(std::count(body.begin(), body.end(), '\r'), 40);
     // The page is GBK: its visible texts are not UTF-8.
-    EXPECT_NE(body.find(ui::gbk_from_utf8("报价时间")), std::string::npos);
+    EXPECT_NE(body.find(gbk::from_utf8("报价时间")), std::string::npos);
 }
 
 TEST_F(Catalogue, TheConnectionClosesAfterEachHttp10Reply) {
@@ -245,7 +245,7 @@ TEST_F(Catalogue, TheConnectionClosesAfterEachHttp10Reply) {
 }
 
 TEST_F(Catalogue, EveryProductHasASmallSvgPictureAtItsAddress) {
-    const std::string tv = ui::gbk_from_utf8("电视");
+    const std::string tv = gbk::from_utf8("电视");
     const std::vector<Row> rows = parse_rows(search::fetch_page(search_address(*s_server, tv, 1)));
     ASSERT_FALSE(rows.empty());
     for (const Row& row : rows) {
@@ -260,7 +260,7 @@ TEST_F(Catalogue, EveryProductHasASmallSvgPictureAtItsAddress) {
         ASSERT_NE(height, std::string::npos) << object;
         EXPECT_LE(std::stoi(svg.substr(height + 8)), 180) << object;
         EXPECT_TRUE(svg.ends_with("</svg>\n")) << object;
-        EXPECT_NE(svg.find(ui::utf8_from_gbk(row.price)), std::string::npos) << object;
+        EXPECT_NE(svg.find(gbk::to_utf8(row.price)), std::string::npos) << object;
     }
 }
 
@@ -394,7 +394,7 @@ TEST_F(CatalogueProgram, ServesTheProductsOfAnotherDataFile) {
     CatalogueProcess server({"--listen", "127.0.0.1:0", "--data", path});
     ASSERT_TRUE(server.ready()) << server.wait().stderr_text;
     const std::vector<Row> rows =
-        parse_rows(search::fetch_page(search_address(server, ui::gbk_from_utf8("洗衣机"), 1)));
+        parse_rows(search::fetch_page(search_address(server, gbk::from_utf8("洗衣机"), 1)));
     const ProductFile file = parse_product_file(read_file(path), path);
     ASSERT_EQ(rows.size(), 2u);
     expect_row_is(rows[0], file.products[0], server.host());

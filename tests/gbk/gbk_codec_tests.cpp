@@ -6,7 +6,7 @@
 
 #include "ui/window_definition.h"
 
-namespace pricelookup::ui {
+namespace pricelookup::gbk {
 namespace {
 
 // UTF-8 text from a u8 literal; narrow literals in the tests are GBK.
@@ -20,7 +20,9 @@ struct Case {
 
 class GbkToUtf8 : public ::testing::TestWithParam<Case> {};
 
-TEST_P(GbkToUtf8, Converts) { EXPECT_EQ(utf8_from_gbk(GetParam().from), GetParam().to); }
+TEST_P(GbkToUtf8, Converts) {
+    EXPECT_EQ(to_utf8(GetParam().from), GetParam().to);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GbkToUtf8,
@@ -36,7 +38,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 class Utf8ToGbk : public ::testing::TestWithParam<Case> {};
 
-TEST_P(Utf8ToGbk, Converts) { EXPECT_EQ(gbk_from_utf8(GetParam().from), GetParam().to); }
+TEST_P(Utf8ToGbk, Converts) {
+    EXPECT_EQ(from_utf8(GetParam().from), GetParam().to);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Utf8ToGbk,
@@ -52,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The program's own texts are compiled to GBK from UTF-8 sources; each must be the
 // GBK spelling of what the user is meant to read.
 TEST(ProgramTexts, AreTheGbkSpellingOfTheirChineseText) {
-    namespace d = definition;
+    namespace d = ui::definition;
     const std::pair<std::string_view, std::u8string_view> texts[] = {
         {d::window_title, u8"电器市场价格查询"},
         {d::hint_label_text, u8" 请输入你想查询的器材名称,程序自动帮你完成搜索操作!"},
@@ -76,10 +80,10 @@ TEST(ProgramTexts, AreTheGbkSpellingOfTheirChineseText) {
         {d::message_caption, u8"信息："},
     };
     for (const auto& [gbk, expected] : texts) {
-        EXPECT_EQ(utf8_from_gbk(gbk), utf8(expected));
-        EXPECT_EQ(gbk_from_utf8(utf8(expected)), gbk);
+        EXPECT_EQ(to_utf8(gbk), utf8(expected));
+        EXPECT_EQ(from_utf8(utf8(expected)), gbk);
     }
 }
 
 }  // namespace
-}  // namespace pricelookup::ui
+}  // namespace pricelookup::gbk

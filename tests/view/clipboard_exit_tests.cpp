@@ -193,7 +193,7 @@ class ClipboardAfterExit : public ::testing::TestWithParam<Road> {
             << (road == Road::close_box ? "the program ended by its close box"
                                         : "the program ended by SIGTERM");
         if (road == Road::sigterm) {
-            EXPECT_EQ(before_end, ui::utf8_from_gbk(name)) << "the name was copied before the end";
+            EXPECT_EQ(before_end, gbk::to_utf8(name)) << "the name was copied before the end";
         }
     }
 };
@@ -206,12 +206,12 @@ TEST_P(ClipboardAfterExit, AClipboardManagerKeepsExactlyTheNameAfterTheProgramHa
         if (HasFatalFailure()) return;
         const std::optional<std::string> text = clipboard_text();
         ASSERT_TRUE(text.has_value()) << "the manager took the clipboard over";
-        EXPECT_EQ(*text, ui::utf8_from_gbk(name));
+        EXPECT_EQ(*text, gbk::to_utf8(name));
 
         // The program offered text and nothing but text.
         const std::vector<std::string> lines = lines_of(report);
         ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines.back(), "saved " + std::to_string(ui::utf8_from_gbk(name).size()));
+        EXPECT_EQ(lines.back(), "saved " + std::to_string(gbk::to_utf8(name).size()));
         bool offers_utf8 = false;
         for (const std::string& line : lines) {
             if (line.rfind("target ", 0) != 0) continue;
