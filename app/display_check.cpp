@@ -46,7 +46,7 @@ void hold_message(QtMsgType type, const QMessageLogContext& context, const QStri
                              no_display_message(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY")) +
                              "\n";
     [[maybe_unused]] const auto written = ::write(STDERR_FILENO, line.data(), line.size());
-    std::_Exit(exit_fatal);
+    std::_Exit(lifecycle::exit_fatal);
 }
 
 }  // namespace

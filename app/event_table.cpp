@@ -22,9 +22,10 @@ search::SearchContext search_context(HandlerContext& c) {
 }
 
 constexpr EventBinding bindings[] = {
-    {Event::window_created, [](HandlerContext& c) { app::created_handler(c.controls); }},
-    {Event::window_can_be_closed, [](HandlerContext& c) { app::can_be_closed_handler(c.shell); }},
-    {Event::window_size_changed, [](HandlerContext&) { app::size_changed_handler(); }},
+    {Event::window_created, [](HandlerContext& c) { lifecycle::created_handler(c.controls); }},
+    {Event::window_can_be_closed,
+     [](HandlerContext& c) { lifecycle::can_be_closed_handler(c.shell); }},
+    {Event::window_size_changed, [](HandlerContext&) { lifecycle::size_changed_handler(); }},
     {Event::search_button_clicked,
      [](HandlerContext& c) { search::search_command(search_context(c)); }},
     {Event::keyword_changed, [](HandlerContext& c) { search::keyword_change_handler(c.controls); }},
@@ -37,15 +38,16 @@ constexpr EventBinding bindings[] = {
      [](HandlerContext& c) { search::next_page_command(search_context(c)); }},
     {Event::first_page_selected,
      [](HandlerContext& c) { search::first_page_command(search_context(c)); }},
-    {Event::refresh_selected, [](HandlerContext& c) { app::refresh_command(c.shell); }},
-    {Event::result_list_clicked, [](HandlerContext& c) { view::item_activation_handler(c.controls); }},
+    {Event::refresh_selected, [](HandlerContext& c) { lifecycle::refresh_command(c.shell); }},
+    {Event::result_list_clicked,
+     [](HandlerContext& c) { view::item_activation_handler(c.controls); }},
 };
 
 }  // namespace
 
 std::span<const EventBinding> event_table() { return bindings; }
 
-EventDispatcher::EventDispatcher(HandlerContext context, const app::EventGate& gate,
+EventDispatcher::EventDispatcher(HandlerContext context, const lifecycle::EventGate& gate,
                                  std::span<const EventBinding> table)
     : m_context(context), m_gate(gate), m_table(table) {}
 
@@ -57,13 +59,14 @@ void EventDispatcher::raise(Event event) {
     try {
         try {
             binding->handler(m_context);
-        } catch (const app::ProgramEnd&) {
+        } catch (const lifecycle::ProgramEnd&) {
             throw;
         } catch (const std::bad_alloc&) {
             // Building the message needs memory too; without it the box goes without.
             std::string message;
             try {
-                message = app::allocation_failure_message(app::last_failed_allocation_size());
+                message =
+                    lifecycle::allocation_failure_message(lifecycle::last_failed_allocation_size());
             } catch (const std::bad_alloc&) {
             }
             m_context.shell.report_fatal_error(0, message);
@@ -74,7 +77,7 @@ void EventDispatcher::raise(Event event) {
         } catch (...) {
             m_context.shell.report_fatal_error(0, {});
         }
-    } catch (const app::ProgramEnd&) {
+    } catch (const lifecycle::ProgramEnd&) {
         // The handler ended the program; the event loop is already on its way out.
     }
 }

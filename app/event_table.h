@@ -17,7 +17,7 @@ namespace pricelookup::ui {
 // What the handlers work with.
 struct HandlerContext {
     controls::Controls& controls;
-    app::Shell& shell;
+    lifecycle::Shell& shell;
     // Which page of which search is shown; the program's one, released at exit.
     search::SearchState& search_state;
     // Where the search gets its result pages.
@@ -42,14 +42,14 @@ std::span<const EventBinding> event_table();
 // fatal error carrying the exception's text.
 class EventDispatcher {
 public:
-    EventDispatcher(HandlerContext context, const app::EventGate& gate,
-                    std::span<const EventBinding> table = event_table());
+  EventDispatcher(HandlerContext context, const lifecycle::EventGate& gate,
+                  std::span<const EventBinding> table = event_table());
 
-    void raise(Event event);
+  void raise(Event event);
 
 private:
     HandlerContext m_context;
-    const app::EventGate& m_gate;
+    const lifecycle::EventGate& m_gate;
     std::span<const EventBinding> m_table;
 };
 

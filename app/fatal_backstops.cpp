@@ -27,11 +27,11 @@ namespace {
 class AllocationMessage {
   public:
     explicit AllocationMessage(std::size_t bytes) noexcept {
-        add(allocation_failure_prefix);
+        add(lifecycle::allocation_failure_prefix);
         std::array<char, 24> digits{};
         const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), bytes).ptr;
         add(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
-        add(allocation_failure_suffix);
+        add(lifecycle::allocation_failure_suffix);
     }
     std::string_view text() const noexcept { return {m_bytes.data(), m_size}; }
 
@@ -52,7 +52,7 @@ std::atomic_flag ending = ATOMIC_FLAG_INIT;
 // Ends the process with -1 after the line.
 [[noreturn]] void end_with_line(std::string_view message) noexcept {
     write_fatal_error_line(0, message);
-    ::_exit(static_cast<unsigned char>(exit_fatal));
+    ::_exit(static_cast<unsigned char>(lifecycle::exit_fatal));
 }
 
 // Whether this is the toolkit's GUI thread with its application object up and running,
@@ -71,11 +71,11 @@ bool box_possible() noexcept {
         if (const std::exception_ptr failure = std::current_exception()) {
             std::rethrow_exception(failure);
         }
-    } catch (const ProgramEnd& end) {
+    } catch (const lifecycle::ProgramEnd& end) {
         // The program was ending by its own road already: end it with that road's code.
         ::_exit(static_cast<unsigned char>(end.exit_code));
     } catch (const std::bad_alloc&) {
-        allocation = AllocationMessage(last_failed_allocation_size());
+        allocation = AllocationMessage(lifecycle::last_failed_allocation_size());
         message = allocation.text();
     } catch (const std::exception& error) {
         message = error.what();
@@ -84,7 +84,7 @@ bool box_possible() noexcept {
     if (first && box_possible()) {
         try {
             show_fatal_error_box(0, message);
-            ::_exit(static_cast<unsigned char>(exit_fatal));
+            ::_exit(static_cast<unsigned char>(lifecycle::exit_fatal));
         } catch (...) {
         }
     }

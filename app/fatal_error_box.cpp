@@ -25,8 +25,8 @@ struct KnownMessage {
     std::u16string_view shown;
 };
 constexpr std::array known_messages{
-    KnownMessage{main_window_not_created, u"载入启动窗口失败"},
-    KnownMessage{control_window_missing, u"指定窗口或窗口组件不存在或尚未载入"},
+    KnownMessage{lifecycle::main_window_not_created, u"载入启动窗口失败"},
+    KnownMessage{lifecycle::control_window_missing, u"指定窗口或窗口组件不存在或尚未载入"},
 };
 constexpr std::u16string_view allocation_prefix = u"分配 ";
 constexpr std::u16string_view allocation_suffix = u" 字节内存失败!";
@@ -37,11 +37,12 @@ bool is_ascii(std::string_view text) {
 
 // The digits of an allocation failure message, or nothing when it is not one.
 std::optional<std::string_view> allocation_failure_bytes(std::string_view message) {
-    if (!message.starts_with(allocation_failure_prefix) || !message.ends_with(allocation_failure_suffix)) {
+    if (!message.starts_with(lifecycle::allocation_failure_prefix) ||
+        !message.ends_with(lifecycle::allocation_failure_suffix)) {
         return std::nullopt;
     }
-    message.remove_prefix(allocation_failure_prefix.size());
-    message.remove_suffix(allocation_failure_suffix.size());
+    message.remove_prefix(lifecycle::allocation_failure_prefix.size());
+    message.remove_suffix(lifecycle::allocation_failure_suffix.size());
     if (message.empty() || !std::all_of(message.begin(), message.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return std::nullopt;
     }

@@ -43,13 +43,13 @@ std::int32_t run_program(const ProgramHooks& hooks) {
     install_fatal_backstops();
     // Nothing of the toolkit is started yet, so neither box nor window can be shown.
     if (!ui::address_space_available(start_address_space)) {
-        write_fatal_error_line(0, allocation_failure_message(start_address_space));
-        return exit_fatal;
+        write_fatal_error_line(0, lifecycle::allocation_failure_message(start_address_space));
+        return lifecycle::exit_fatal;
     }
     // The program directory becomes the working directory before anything else.
-    const std::string full_path = running_program_path();
-    const ProgramPath path = split_program_path(full_path);
-    set_working_directory(path.directory);
+    const std::string full_path = lifecycle::running_program_path();
+    const lifecycle::ProgramPath path = lifecycle::split_program_path(full_path);
+    lifecycle::set_working_directory(path.directory);
 
     // Before the application object exists, as the toolkit requires.
     ui::use_software_rendering();
@@ -87,9 +87,9 @@ std::int32_t run_program(const ProgramHooks& hooks) {
             gbk::open_converters();
             window = new ui::MainWindow;
         } catch (const std::exception&) {
-            shell.report_fatal_error(0, main_window_not_created);
+            shell.report_fatal_error(0, lifecycle::main_window_not_created);
         }
-    } catch (const ProgramEnd&) {
+    } catch (const lifecycle::ProgramEnd&) {
         return shell.exit_code();
     }
     shell.set_main_window(window);

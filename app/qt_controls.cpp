@@ -43,13 +43,14 @@ void name_message_parts(QMessageBox& box, QMessageBox::Icon icon) {
 
 }  // namespace
 
-QtControls::QtControls(MainWindow& window, app::Shell& shell) : m_window(&window), m_shell(shell) {}
+QtControls::QtControls(MainWindow& window, lifecycle::Shell& shell)
+    : m_window(&window), m_shell(shell) {}
 
 MainWindow& QtControls::window() {
     // A handler still running when the program ends (one that was suspended in a
     // message box, say) stops at its next operation instead of going on.
-    if (m_shell.has_ended()) throw app::ProgramEnd{app::exit_normal};
-    if (m_window.isNull()) m_shell.report_fatal_error(0, app::control_window_missing);
+    if (m_shell.has_ended()) throw lifecycle::ProgramEnd{lifecycle::exit_normal};
+    if (m_window.isNull()) m_shell.report_fatal_error(0, lifecycle::control_window_missing);
     return *m_window;
 }
 

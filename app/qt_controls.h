@@ -15,7 +15,7 @@ class QtControls final : public controls::Controls {
   public:
     // `shell` ends the program when an operation names a control of a window that no
     // longer exists, and tells whether the program is already ending.
-    QtControls(MainWindow& window, app::Shell& shell);
+    QtControls(MainWindow& window, lifecycle::Shell& shell);
 
     std::string read_text() override;
     void set_focus() override;
@@ -37,7 +37,7 @@ private:
     MainWindow& window();
 
     QPointer<MainWindow> m_window;
-    app::Shell& m_shell;
+    lifecycle::Shell& m_shell;
 };
 
 }  // namespace pricelookup::ui

@@ -7,10 +7,12 @@
 
 namespace pricelookup::app {
 
-QtShell::QtShell(ProgramPath path, FatalErrorBox fatal_error_box)
+QtShell::QtShell(lifecycle::ProgramPath path, FatalErrorBox fatal_error_box)
     : m_path(std::move(path)), m_fatal_error_box(std::move(fatal_error_box)) {}
 
-bool QtShell::start_program(const std::string& path) { return app::start_program(path); }
+bool QtShell::start_program(const std::string& path) {
+    return lifecycle::start_program(path);
+}
 
 void QtShell::destroy_window() {
     if (m_window) m_window->deleteLater();
@@ -24,7 +26,7 @@ void QtShell::set_main_window(QWidget* window) {
     m_window = window;
     QObject::connect(window, &QObject::destroyed, [this] {
         // The last window is gone: the event loop ends, and with it the program.
-        if (m_event_loop_running) QCoreApplication::exit(exit_normal);
+        if (m_event_loop_running) QCoreApplication::exit(lifecycle::exit_normal);
     });
 }
 
@@ -48,12 +50,12 @@ void QtShell::leave_event_loop() {
 void QtShell::end_program(std::int32_t exit_code) {
     if (!m_ended) shut_down(exit_code);
     leave_event_loop();
-    throw ProgramEnd{m_exit_code};
+    throw lifecycle::ProgramEnd{m_exit_code};
 }
 
 void QtShell::report_fatal_error(std::int32_t code, std::string_view message) {
     m_gate.raise();
-    if (m_ended) throw ProgramEnd{m_exit_code};
+    if (m_ended) throw lifecycle::ProgramEnd{m_exit_code};
     m_ended = true;
 
     // Nothing may leave the report but its end: a box that cannot be shown (no
@@ -65,9 +67,9 @@ void QtShell::report_fatal_error(std::int32_t code, std::string_view message) {
     }
 
     m_exit_cleanup = nullptr;  // forgotten without running
-    m_exit_code = exit_fatal;
+    m_exit_code = lifecycle::exit_fatal;
     leave_event_loop();
-    throw ProgramEnd{exit_fatal};
+    throw lifecycle::ProgramEnd{lifecycle::exit_fatal};
 }
 
 std::int32_t QtShell::run_event_loop() {
@@ -76,7 +78,7 @@ std::int32_t QtShell::run_event_loop() {
         QApplication::exec();
         m_event_loop_running = false;
     }
-    if (!m_ended) shut_down(exit_normal);
+    if (!m_ended) shut_down(lifecycle::exit_normal);
     return m_exit_code;
 }
 

@@ -14,12 +14,13 @@
 
 namespace pricelookup::app {
 
-class QtShell final : public Shell {
-public:
+class QtShell final : public lifecycle::Shell {
+  public:
     // Shows the run-time error box; the tests put one in its place that fails.
     using FatalErrorBox = std::function<void(std::int32_t code, std::string_view message)>;
 
-    explicit QtShell(ProgramPath path, FatalErrorBox fatal_error_box = show_fatal_error_box);
+    explicit QtShell(lifecycle::ProgramPath path,
+                     FatalErrorBox fatal_error_box = show_fatal_error_box);
 
     std::string program_directory() const override { return m_path.directory; }
     std::string program_file_name() const override { return m_path.file_name; }
@@ -29,7 +30,7 @@ public:
     [[noreturn]] void report_fatal_error(std::int32_t code, std::string_view message) override;
     bool has_ended() const override { return m_ended; }
 
-    const EventGate& gate() const { return m_gate; }
+    const lifecycle::EventGate& gate() const { return m_gate; }
 
     // The routine the shutdown sequence runs once; a fatal error forgets it unrun.
     void register_exit_cleanup(std::function<void()> routine);
@@ -47,14 +48,14 @@ private:
     void shut_down(std::int32_t exit_code);
     void leave_event_loop();
 
-    ProgramPath m_path;
+    lifecycle::ProgramPath m_path;
     FatalErrorBox m_fatal_error_box;
-    EventGate m_gate;
+    lifecycle::EventGate m_gate;
     std::function<void()> m_exit_cleanup;
     QPointer<QWidget> m_window;
     bool m_event_loop_running = false;
     bool m_ended = false;
-    std::int32_t m_exit_code = exit_normal;
+    std::int32_t m_exit_code = lifecycle::exit_normal;
 };
 
 }  // namespace pricelookup::app

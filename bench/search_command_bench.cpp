@@ -24,7 +24,7 @@ namespace {
 using namespace pricelookup;
 
 // A program that never ends: the window's operations always go through.
-class RunningShell final : public app::Shell {
+class RunningShell final : public lifecycle::Shell {
   public:
     std::string program_directory() const override { return "."; }
     std::string program_file_name() const override { return "bench"; }

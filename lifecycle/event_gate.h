@@ -4,7 +4,7 @@
 // called; events are dropped, not queued. The shutdown sequence and the fatal-error
 // report raise it and never lower it again.
 
-namespace pricelookup::app {
+namespace pricelookup::lifecycle {
 
 class EventGate {
 public:
@@ -15,4 +15,4 @@ private:
     int m_reasons = 0;
 };
 
-}  // namespace pricelookup::app
+}  // namespace pricelookup::lifecycle

@@ -4,14 +4,14 @@
 #include <cstdlib>
 #include <new>
 
-namespace pricelookup::app {
+namespace pricelookup::lifecycle {
 namespace {
 std::atomic<std::size_t> failed_size{0};
 }
 
 std::size_t last_failed_allocation_size() { return failed_size.load(std::memory_order_relaxed); }
 
-}  // namespace pricelookup::app
+}  // namespace pricelookup::lifecycle
 
 // The global allocation functions, replaced only to remember how much was asked for
 // when an allocation fails. Every plain, array and nothrow form is replaced, not only
@@ -22,7 +22,7 @@ namespace {
 
 void* allocate(std::size_t size) {
     if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-    pricelookup::app::failed_size.store(size, std::memory_order_relaxed);
+    pricelookup::lifecycle::failed_size.store(size, std::memory_order_relaxed);
     return nullptr;
 }
 

@@ -1,6 +1,6 @@
 #include "lifecycle/fatal_error_message.h"
 
-namespace pricelookup::app {
+namespace pricelookup::lifecycle {
 
 std::string fatal_error_message(std::int32_t code, std::string_view message) {
     std::string text = "运行时出错!\r\n\r\n";
@@ -14,4 +14,4 @@ std::string allocation_failure_message(std::size_t bytes) {
     return text.append(std::to_string(bytes)).append(allocation_failure_suffix);
 }
 
-}  // namespace pricelookup::app
+}  // namespace pricelookup::lifecycle

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace pricelookup::app {
+namespace pricelookup::lifecycle {
 
 // Fatal errors the program itself reports, all with error code 0.
 inline constexpr std::string_view main_window_not_created = "载入启动窗口失败";
@@ -25,4 +25,4 @@ inline constexpr std::string_view allocation_failure_prefix = "分配 ";
 inline constexpr std::string_view allocation_failure_suffix = " 字节内存失败!";
 std::string allocation_failure_message(std::size_t bytes);
 
-}  // namespace pricelookup::app
+}  // namespace pricelookup::lifecycle

@@ -2,7 +2,7 @@
 
 #include "lifecycle/program_path.h"
 
-namespace pricelookup::app {
+namespace pricelookup::lifecycle {
 
 void created_handler(controls::Controls& controls) {
     controls.set_focus();
@@ -18,4 +18,4 @@ void refresh_command(Shell& shell) {
     shell.destroy_window();
 }
 
-}  // namespace pricelookup::app
+}  // namespace pricelookup::lifecycle

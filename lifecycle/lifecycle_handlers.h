@@ -5,7 +5,7 @@
 #include "controls/controls.h"
 #include "lifecycle/shell.h"
 
-namespace pricelookup::app {
+namespace pricelookup::lifecycle {
 
 // The window and its controls exist: the keyword box takes the focus, so that the
 // user can type a product name at once.
@@ -22,4 +22,4 @@ void size_changed_handler();
 // window, which ends this instance with exit code 0 even when no new one started.
 void refresh_command(Shell& shell);
 
-}  // namespace pricelookup::app
+}  // namespace pricelookup::lifecycle

@@ -8,10 +8,10 @@
 
 #include <cstdint>
 
-namespace pricelookup::app {
+namespace pricelookup::lifecycle {
 
 struct ProgramEnd {
     std::int32_t exit_code;
 };
 
-}  // namespace pricelookup::app
+}  // namespace pricelookup::lifecycle

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <vector>
 
-namespace pricelookup::app {
+namespace pricelookup::lifecycle {
 
 ProgramPath split_program_path(std::string_view full_path) {
     const std::size_t slash = full_path.rfind('/');
@@ -36,4 +36,4 @@ bool set_working_directory(const std::string& directory) {
     return chdir(directory.empty() ? "/" : directory.c_str()) == 0;
 }
 
-}  // namespace pricelookup::app
+}  // namespace pricelookup::lifecycle

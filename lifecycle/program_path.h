@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace pricelookup::app {
+namespace pricelookup::lifecycle {
 
 struct ProgramPath {
     std::string directory;  // without a trailing separator; "" for the root directory
@@ -30,4 +30,4 @@ std::string running_program_path();
 // file directly in "/" has "" as its directory, and the root is where it lives.
 bool set_working_directory(const std::string& directory);
 
-}  // namespace pricelookup::app
+}  // namespace pricelookup::lifecycle

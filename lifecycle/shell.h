@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace pricelookup::app {
+namespace pricelookup::lifecycle {
 
 // Exit codes of the three ways the program ends.
 inline constexpr std::int32_t exit_normal = 0;
@@ -39,4 +39,4 @@ public:
     virtual bool has_ended() const = 0;
 };
 
-}  // namespace pricelookup::app
+}  // namespace pricelookup::lifecycle

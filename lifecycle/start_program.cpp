@@ -7,7 +7,7 @@
 
 extern char** environ;
 
-namespace pricelookup::app {
+namespace pricelookup::lifecycle {
 namespace {
 
 // Owns a spawn attribute or file-action object for the length of one start.
@@ -56,4 +56,4 @@ bool start_program(const std::string& path) {
     return posix_spawn(&pid, path.c_str(), &setup.file_actions, &setup.attributes, argv, environ) == 0;
 }
 
-}  // namespace pricelookup::app
+}  // namespace pricelookup::lifecycle

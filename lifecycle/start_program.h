@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace pricelookup::app {
+namespace pricelookup::lifecycle {
 
 // Starts the program file at `path` as a new, independent process: no arguments,
 // this process's environment and working directory, a session of its own (ending
@@ -12,4 +12,4 @@ namespace pricelookup::app {
 // (missing or not executable file, no resources). Nobody waits for the new process.
 bool start_program(const std::string& path);
 
-}  // namespace pricelookup::app
+}  // namespace pricelookup::lifecycle

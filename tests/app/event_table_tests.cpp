@@ -36,7 +36,7 @@ class EventTableTest : public ::testing::Test {
     FakeShell shell;
     search::SearchState search_state;
     FakePageSource pages;
-    app::EventGate gate;
+    lifecycle::EventGate gate;
     EventDispatcher dispatcher{{controls, shell, search_state, pages, prefix}, gate};
 };
 
@@ -165,7 +165,7 @@ class DispatchTest : public ::testing::Test {
     FakeShell shell;
     search::SearchState search_state;
     FakePageSource pages;
-    app::EventGate gate;
+    lifecycle::EventGate gate;
 };
 
 TEST_F(DispatchTest, AHandlerThatRunsOutOfMemoryEndsTheProgramWithTheSizeItAskedFor) {
@@ -224,7 +224,7 @@ TEST_F(DispatchTest, AnyOtherExceptionFromAHandlerIsAFatalErrorWithItsText) {
         ASSERT_EQ(case_shell.fatal_errors.size(), 1U) << c.name;
         EXPECT_EQ(case_shell.fatal_errors[0].first, 0) << c.name;
         EXPECT_EQ(case_shell.fatal_errors[0].second, c.message) << c.name;
-        EXPECT_EQ(case_shell.ended_with, app::exit_fatal) << c.name;
+        EXPECT_EQ(case_shell.ended_with, lifecycle::exit_fatal) << c.name;
     }
 }
 

@@ -377,13 +377,13 @@ void act(ui::MainWindow& window, app::QtShell& shell, const std::string& action)
             }
             return;
         }
-        if (action == "refresh-gone") std::filesystem::remove(app::running_program_path());
+        if (action == "refresh-gone") std::filesystem::remove(lifecycle::running_program_path());
         window.menu_action(controls::MenuItem::refresh)->trigger();
     } else if (action == "fatal") {
         QTimer::singleShot(0, answer_next_message_box);
         try {
             shell.report_fatal_error(7, "测试错误");
-        } catch (const app::ProgramEnd&) {
+        } catch (const lifecycle::ProgramEnd&) {
         }
     } else if (action == "throw-in-thread") {
         // Not a new-expression, which the compiler may leave out.
@@ -453,7 +453,7 @@ int main() {
              << frame.height() << " client=" << client.width() << "x" << client.height()
              << " status0=" << ui::to_gbk(window.status_part(0)->text())
              << " status=" << status_texts_on_screen(window) << " wid=" << window.winId()
-             << " exe=" << app::running_program_path()
+             << " exe=" << lifecycle::running_program_path()
              << " desktop=" << QGuiApplication::desktopFileName().toStdString()
              << " qt=" << qVersion()
              << " cwd=" << std::filesystem::current_path().string();  // last: it may hold spaces

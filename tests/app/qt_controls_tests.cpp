@@ -235,7 +235,7 @@ TEST_F(QtControlsTest, TimersKeepTickingAndTheWindowTakesNoInputWhileAMessageIsO
 
 TEST_F(QtControlsTest, AnOperationOnAWindowThatIsGoneIsAFatalError) {
     window.reset();
-    EXPECT_THROW(controls->set_part_text(0, "x"), app::ProgramEnd);
+    EXPECT_THROW(controls->set_part_text(0, "x"), lifecycle::ProgramEnd);
     ASSERT_EQ(shell.fatal_errors.size(), 1U);
     EXPECT_EQ(shell.fatal_errors[0].first, 0);
     EXPECT_EQ(shell.fatal_errors[0].second, "指定窗口或窗口组件不存在或尚未载入");
@@ -244,8 +244,8 @@ TEST_F(QtControlsTest, AnOperationOnAWindowThatIsGoneIsAFatalError) {
 TEST_F(QtControlsTest, AHandlerStillRunningWhenTheProgramEndsStopsAtItsNextOperation) {
     when_box_opens([&](QMessageBox&) { shell.ended_with = 0; });
     EXPECT_THROW(controls->show_message("已经是最后一页", controls::message_question),
-                 app::ProgramEnd);
-    EXPECT_THROW(controls->append_row("1"), app::ProgramEnd);
+                 lifecycle::ProgramEnd);
+    EXPECT_THROW(controls->append_row("1"), lifecycle::ProgramEnd);
     EXPECT_EQ(window->result_list()->rowCount(), 0);
 }
 

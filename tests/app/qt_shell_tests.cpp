@@ -36,9 +36,9 @@ void answer_next_box(Log& log) {
 
 class QtShellTest : public ::testing::Test {
 protected:
-    QtShellTest() : shell(ProgramPath{"/opt/app", "pricelookup"}) {
-        shell.register_exit_cleanup([this] { log.add("cleanup"); });
-    }
+  QtShellTest() : shell(lifecycle::ProgramPath{"/opt/app", "pricelookup"}) {
+      shell.register_exit_cleanup([this] { log.add("cleanup"); });
+  }
 
     Log log;
     QtShell shell;
@@ -46,22 +46,22 @@ protected:
 
 TEST_F(QtShellTest, EndProgramRunsTheCleanUpOnceRaisesTheGateAndLeavesTheHandler) {
     EXPECT_FALSE(shell.gate().is_raised());
-    EXPECT_THROW(shell.end_program(0), ProgramEnd);
+    EXPECT_THROW(shell.end_program(0), lifecycle::ProgramEnd);
     EXPECT_TRUE(shell.gate().is_raised());
     EXPECT_TRUE(shell.has_ended());
-    EXPECT_THROW(shell.end_program(0), ProgramEnd);
+    EXPECT_THROW(shell.end_program(0), lifecycle::ProgramEnd);
     EXPECT_EQ(log.events, std::vector<std::string>{"cleanup"});
     EXPECT_EQ(shell.exit_code(), 0);
 }
 
 TEST_F(QtShellTest, AFatalErrorShowsItsBoxForgetsTheCleanUpAndEndsWithMinusOne) {
     QTimer::singleShot(0, [this] { answer_next_box(log); });
-    EXPECT_THROW(shell.report_fatal_error(0, "载入启动窗口失败"), ProgramEnd);
+    EXPECT_THROW(shell.report_fatal_error(0, "载入启动窗口失败"), lifecycle::ProgramEnd);
     EXPECT_TRUE(shell.gate().is_raised());
     EXPECT_EQ(shell.exit_code(), -1);
     // Whatever comes after, the clean-up never runs and no second box opens.
-    EXPECT_THROW(shell.report_fatal_error(3, "again"), ProgramEnd);
-    EXPECT_THROW(shell.end_program(0), ProgramEnd);
+    EXPECT_THROW(shell.report_fatal_error(3, "again"), lifecycle::ProgramEnd);
+    EXPECT_THROW(shell.end_program(0), lifecycle::ProgramEnd);
     EXPECT_EQ(shell.exit_code(), -1);
     EXPECT_EQ(log.events, std::vector<std::string>{"box 错误: 运行时出错!\n\n错误信息：载入启动窗口失败\n"});
 }
@@ -76,22 +76,25 @@ TEST(QtShellFatalErrorBox, ABoxThatCannotBeShownEndsWithMinusOneAndALineOnStanda
     };
     const Case cases[] = {
         {7, "bad", u8"运行时出错! 错误代码：7 错误信息：bad\n"},
-        {0, std::string(main_window_not_created), u8"运行时出错! 错误信息：载入启动窗口失败\n"},
-        {0, allocation_failure_message(4096), u8"运行时出错! 错误信息：分配 4096 字节内存失败!\n"},
+        {0, std::string(lifecycle::main_window_not_created),
+         u8"运行时出错! 错误信息：载入启动窗口失败\n"},
+        {0, lifecycle::allocation_failure_message(4096),
+         u8"运行时出错! 错误信息：分配 4096 字节内存失败!\n"},
         {-2, "坏了", u8"运行时出错! 错误代码：-2\n"},
     };
     for (const Case& c : cases) {
         bool cleaned_up = false;
-        QtShell shell(ProgramPath{"/opt/app", "pricelookup"},
+        QtShell shell(lifecycle::ProgramPath{"/opt/app", "pricelookup"},
                       [](std::int32_t, std::string_view) { throw std::bad_alloc(); });
         shell.register_exit_cleanup([&cleaned_up] { cleaned_up = true; });
         ::testing::internal::CaptureStderr();
-        EXPECT_THROW(shell.report_fatal_error(c.code, c.message), ProgramEnd) << "nothing else leaves it";
+        EXPECT_THROW(shell.report_fatal_error(c.code, c.message), lifecycle::ProgramEnd)
+            << "nothing else leaves it";
         const std::string line = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(line, std::string(c.line.begin(), c.line.end())) << c.code;
         EXPECT_EQ(shell.exit_code(), -1);
         EXPECT_TRUE(shell.gate().is_raised());
-        EXPECT_THROW(shell.end_program(0), ProgramEnd);
+        EXPECT_THROW(shell.end_program(0), lifecycle::ProgramEnd);
         EXPECT_FALSE(cleaned_up) << "the clean-up is forgotten, not run";
     }
 }
@@ -104,9 +107,9 @@ TEST(FatalErrorBoxText, ReadsAsTheGbkMessageWithLineFeeds) {
         std::string message;
     };
     const Case cases[] = {
-        {0, std::string(main_window_not_created)},
-        {0, std::string(control_window_missing)},
-        {0, allocation_failure_message(123456)},
+        {0, std::string(lifecycle::main_window_not_created)},
+        {0, std::string(lifecycle::control_window_missing)},
+        {0, lifecycle::allocation_failure_message(123456)},
         {7, "测试错误"},
         {-3, "plain ascii"},
         {0, "两行\r\n文字"},
@@ -114,7 +117,7 @@ TEST(FatalErrorBoxText, ReadsAsTheGbkMessageWithLineFeeds) {
         {0, ""},
     };
     for (const Case& c : cases) {
-        QString expected = ui::to_qstring(fatal_error_message(c.code, c.message));
+        QString expected = ui::to_qstring(lifecycle::fatal_error_message(c.code, c.message));
         expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         EXPECT_EQ(fatal_error_box_text(c.code, c.message), expected) << c.code << " " << c.message;
     }
@@ -134,7 +137,7 @@ TEST_F(QtShellTest, DestroyingTheWindowEndsTheEventLoopThenTheCleanUpRuns) {
 TEST_F(QtShellTest, AnEndAskedForBeforeTheEventLoopRunsSkipsTheLoop) {
     auto* window = new QWidget;
     shell.set_main_window(window);
-    EXPECT_THROW(shell.end_program(0), ProgramEnd);
+    EXPECT_THROW(shell.end_program(0), lifecycle::ProgramEnd);
     EXPECT_EQ(shell.run_event_loop(), 0);  // returns at once instead of waiting forever
     EXPECT_EQ(log.events, std::vector<std::string>{"cleanup"});
     delete window;

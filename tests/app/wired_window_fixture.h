@@ -96,7 +96,7 @@ class WiredWindowTest : public ::testing::Test {
     // The text of status bar part `part` (0 the message, 1 the page).
     std::string part_text(int part) const { return ui::to_gbk(window->status_part(part)->text()); }
 
-    QtShell shell{ProgramPath{"/tmp", "pricelookup"}};
+    QtShell shell{lifecycle::ProgramPath{"/tmp", "pricelookup"}};
     search::SearchState search_state;
     search::NetworkPageSource network;
     std::string query_prefix;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pricelookup::app {
+namespace pricelookup::lifecycle {
 namespace {
 
 struct Case {
@@ -34,4 +34,4 @@ TEST(AllocationFailureMessage, NamesTheBytesAskedFor) {
 }
 
 }  // namespace
-}  // namespace pricelookup::app
+}  // namespace pricelookup::lifecycle

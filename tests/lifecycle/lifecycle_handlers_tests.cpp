@@ -4,7 +4,7 @@
 
 #include "tests/support/fake_shell.h"
 
-namespace pricelookup::app {
+namespace pricelookup::lifecycle {
 namespace {
 
 using testing::FakeShell;
@@ -32,4 +32,4 @@ TEST(CanBeClosedHandler, DoesNotReturn) {
 }
 
 }  // namespace
-}  // namespace pricelookup::app
+}  // namespace pricelookup::lifecycle

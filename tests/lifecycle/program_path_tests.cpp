@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-namespace pricelookup::app {
+namespace pricelookup::lifecycle {
 namespace {
 
 struct SplitCase {
@@ -78,4 +78,4 @@ TEST_F(WorkingDirectory, ThatDoesNotExistLeavesTheCurrentOne) {
 }
 
 }  // namespace
-}  // namespace pricelookup::app
+}  // namespace pricelookup::lifecycle

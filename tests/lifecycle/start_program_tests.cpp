@@ -13,7 +13,7 @@
 #include <sstream>
 #include <thread>
 
-namespace pricelookup::app {
+namespace pricelookup::lifecycle {
 namespace {
 
 namespace fs = std::filesystem;
@@ -144,4 +144,4 @@ TEST_F(StartProgram, FailsForAFileThatIsMissingOrNotExecutable) {
 }
 
 }  // namespace
-}  // namespace pricelookup::app
+}  // namespace pricelookup::lifecycle

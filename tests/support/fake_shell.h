@@ -13,8 +13,8 @@
 
 namespace pricelookup::testing {
 
-class FakeShell final : public app::Shell {
-public:
+class FakeShell final : public lifecycle::Shell {
+  public:
     std::string program_directory() const override { return directory; }
     std::string program_file_name() const override { return file_name; }
     bool start_program(const std::string& path) override {
@@ -24,12 +24,12 @@ public:
     void destroy_window() override { ++destroy_requests; }
     [[noreturn]] void end_program(std::int32_t exit_code) override {
         ended_with = exit_code;
-        throw app::ProgramEnd{exit_code};
+        throw lifecycle::ProgramEnd{exit_code};
     }
     [[noreturn]] void report_fatal_error(std::int32_t code, std::string_view message) override {
         fatal_errors.emplace_back(code, std::string(message));
-        ended_with = app::exit_fatal;
-        throw app::ProgramEnd{app::exit_fatal};
+        ended_with = lifecycle::exit_fatal;
+        throw lifecycle::ProgramEnd{lifecycle::exit_fatal};
     }
     bool has_ended() const override { return ended_with.has_value(); }
 

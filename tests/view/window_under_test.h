@@ -89,7 +89,7 @@ class WindowUnderTest : public ::testing::Test {
     static QString q(std::string_view gbk) { return ui::to_qstring(gbk); }
 
     FakeShell shell;
-    app::EventGate gate;
+    lifecycle::EventGate gate;
     search::SearchState search_state;
     // Where searches get their pages and which catalogue they ask; a test that
     // searches points these at a server of its own before build().
