@@ -42,10 +42,10 @@ std::span<const EventBinding> event_table();
 // fatal error carrying the exception's text.
 class EventDispatcher {
 public:
-  EventDispatcher(HandlerContext context, const lifecycle::EventGate& gate,
-                  std::span<const EventBinding> table = event_table());
+    EventDispatcher(HandlerContext context, const lifecycle::EventGate& gate,
+                    std::span<const EventBinding> table = event_table());
 
-  void raise(Event event);
+    void raise(Event event);
 
 private:
     HandlerContext m_context;

@@ -12,7 +12,7 @@
 namespace pricelookup::ui {
 
 class QtControls final : public controls::Controls {
-  public:
+public:
     // `shell` ends the program when an operation names a control of a window that no
     // longer exists, and tells whether the program is already ending.
     QtControls(MainWindow& window, lifecycle::Shell& shell);

@@ -15,7 +15,7 @@
 namespace pricelookup::app {
 
 class QtShell final : public lifecycle::Shell {
-  public:
+public:
     // Shows the run-time error box; the tests put one in its place that fails.
     using FatalErrorBox = std::function<void(std::int32_t code, std::string_view message)>;
 

@@ -98,9 +98,10 @@ private:
 // The in-memory fake, held to the same contract.
 class FakeControlsHarness {
 public:
-  controls::Controls& controls() { return m_controls; }
-  std::string part_text(int part) {
-      return m_controls.status_parts[static_cast<std::size_t>(part)]; }
+    controls::Controls& controls() { return m_controls; }
+    std::string part_text(int part) {
+        return m_controls.status_parts[static_cast<std::size_t>(part)];
+    }
     void select_row(int row) { m_controls.selected = row; }
     void type_keyword(std::string_view gbk) { m_controls.keyword = std::string(gbk); }
     std::string pane_address() {
@@ -125,8 +126,8 @@ public:
     std::vector<std::pair<std::string, std::int32_t>> shown_messages() { return m_controls.messages; }
 
 private:
-  static std::size_t index(controls::Timer timer) { return static_cast<std::size_t>(timer); }
-  FakeControls m_controls;
+    static std::size_t index(controls::Timer timer) { return static_cast<std::size_t>(timer); }
+    FakeControls m_controls;
 };
 
 using Implementations = ::testing::Types<QtControlsHarness, FakeControlsHarness>;

@@ -36,9 +36,9 @@ void answer_next_box(Log& log) {
 
 class QtShellTest : public ::testing::Test {
 protected:
-  QtShellTest() : shell(lifecycle::ProgramPath{"/opt/app", "pricelookup"}) {
-      shell.register_exit_cleanup([this] { log.add("cleanup"); });
-  }
+    QtShellTest() : shell(lifecycle::ProgramPath{"/opt/app", "pricelookup"}) {
+        shell.register_exit_cleanup([this] { log.add("cleanup"); });
+    }
 
     Log log;
     QtShell shell;
