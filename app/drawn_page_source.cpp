@@ -5,9 +5,9 @@
 
 #include "ui/main_window.h"
 
-namespace pricelookup::ui {
+namespace pricelookup::app {
 
-DrawnPageSource::DrawnPageSource(MainWindow& window, search::PageSource& pages)
+DrawnPageSource::DrawnPageSource(ui::MainWindow& window, search::PageSource& pages)
     : m_window(&window), m_pages(pages) {}
 
 std::string DrawnPageSource::fetch(std::string_view address) {
@@ -23,4 +23,4 @@ std::string DrawnPageSource::fetch(std::string_view address) {
     return m_pages.fetch(address);
 }
 
-}  // namespace pricelookup::ui
+}  // namespace pricelookup::app

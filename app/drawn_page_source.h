@@ -7,23 +7,22 @@
 #include <QPointer>
 
 #include "search/page_source.h"
+#include "ui/main_window.h"
 
-namespace pricelookup::ui {
-
-class MainWindow;
+namespace pricelookup::app {
 
 class DrawnPageSource final : public search::PageSource {
   public:
     // Draws `window` (if it still exists) before each fetch from `pages`.
-    DrawnPageSource(MainWindow& window, search::PageSource& pages);
+    DrawnPageSource(ui::MainWindow& window, search::PageSource& pages);
 
     // The window painted and shown at once, then pages.fetch(address).
     //   "http://h/..." -> what `pages` gives for it
     std::string fetch(std::string_view address) override;
 
   private:
-    QPointer<MainWindow> m_window;
+    QPointer<ui::MainWindow> m_window;
     search::PageSource& m_pages;
 };
 
-}  // namespace pricelookup::ui
+}  // namespace pricelookup::app

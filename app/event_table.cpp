@@ -14,7 +14,7 @@
 #include "view/clock_handler.h"
 #include "view/item_activation.h"
 
-namespace pricelookup::ui {
+namespace pricelookup::app {
 namespace {
 
 search::SearchContext search_context(HandlerContext& c) {
@@ -82,4 +82,4 @@ void EventDispatcher::raise(Event event) {
     }
 }
 
-}  // namespace pricelookup::ui
+}  // namespace pricelookup::app

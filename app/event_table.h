@@ -12,7 +12,7 @@
 #include "search/page_source.h"
 #include "search/search_state.h"
 
-namespace pricelookup::ui {
+namespace pricelookup::app {
 
 // What the handlers work with.
 struct HandlerContext {
@@ -53,4 +53,4 @@ private:
     std::span<const EventBinding> m_table;
 };
 
-}  // namespace pricelookup::ui
+}  // namespace pricelookup::app

@@ -9,25 +9,26 @@
 #include "ui/period_timer.h"
 #include "ui/result_list.h"
 
-namespace pricelookup::ui {
+namespace pricelookup::app {
 
-void connect_events(MainWindow& window, EventDispatcher& dispatcher) {
+void connect_events(ui::MainWindow& window, EventDispatcher& dispatcher) {
     auto raise = [&dispatcher](Event event) { return [&dispatcher, event] { dispatcher.raise(event); }; };
 
     // The desktop session's end reaches the window as a close: when the session
     // manager tells the program to die, the toolkit closes its windows. Its requests
     // to save the session (commitDataRequest) are not an end: a checkpoint sends
     // them too, and the program keeps running through it.
-    QObject::connect(&window, &MainWindow::close_requested, &window,
+    QObject::connect(&window, &ui::MainWindow::close_requested, &window,
                      raise(Event::window_can_be_closed));
-    QObject::connect(&window, &MainWindow::size_changed, &window, raise(Event::window_size_changed));
+    QObject::connect(&window, &ui::MainWindow::size_changed, &window,
+                     raise(Event::window_size_changed));
     QObject::connect(window.search_button(), &QPushButton::clicked, &window,
                      raise(Event::search_button_clicked));
     QObject::connect(window.keyword_box(), &QLineEdit::textChanged, &window,
                      raise(Event::keyword_changed));
-    QObject::connect(window.timer(controls::Timer::auto_search), &PeriodTimer::ticked, &window,
+    QObject::connect(window.timer(controls::Timer::auto_search), &ui::PeriodTimer::ticked, &window,
                      raise(Event::auto_search_tick));
-    QObject::connect(window.timer(controls::Timer::clock), &PeriodTimer::ticked, &window,
+    QObject::connect(window.timer(controls::Timer::clock), &ui::PeriodTimer::ticked, &window,
                      raise(Event::clock_tick));
     QObject::connect(window.menu_action(controls::MenuItem::previous_page), &QAction::triggered,
                      &window, raise(Event::previous_page_selected));
@@ -37,8 +38,8 @@ void connect_events(MainWindow& window, EventDispatcher& dispatcher) {
                      &window, raise(Event::first_page_selected));
     QObject::connect(window.menu_action(controls::MenuItem::refresh), &QAction::triggered, &window,
                      raise(Event::refresh_selected));
-    QObject::connect(window.result_list(), &ResultList::rows_area_clicked, &window,
+    QObject::connect(window.result_list(), &ui::ResultList::rows_area_clicked, &window,
                      raise(Event::result_list_clicked));
 }
 
-}  // namespace pricelookup::ui
+}  // namespace pricelookup::app

@@ -1,11 +1,12 @@
 #pragma once
 
-namespace pricelookup::ui {
+#include "ui/main_window.h"
+
+namespace pricelookup::app {
 
 class EventDispatcher;
-class MainWindow;
 
 // Connects what happens to the window's controls to the events they raise.
-void connect_events(MainWindow& window, EventDispatcher& dispatcher);
+void connect_events(ui::MainWindow& window, EventDispatcher& dispatcher);
 
-}  // namespace pricelookup::ui
+}  // namespace pricelookup::app

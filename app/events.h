@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace pricelookup::ui {
+namespace pricelookup::app {
 
 // Every event that may call a handler.
 enum class Event : std::uint8_t {
@@ -20,4 +20,4 @@ enum class Event : std::uint8_t {
     result_list_clicked,     // the result list: a left click in its rows area
 };
 
-}  // namespace pricelookup::ui
+}  // namespace pricelookup::app

@@ -3,9 +3,7 @@
 // The preview pane goes through the same proxy as the search; when that proxy asks for
 // credentials, the pane gives it the ones the search gives it.
 
-namespace pricelookup::ui {
-class PreviewPane;
-}
+#include "ui/preview_pane.h"
 
 namespace pricelookup::app {
 

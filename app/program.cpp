@@ -93,14 +93,14 @@ std::int32_t run_program(const ProgramHooks& hooks) {
         return shell.exit_code();
     }
     shell.set_main_window(window);
-    ui::QtControls controls(*window, shell);
+    app::QtControls controls(*window, shell);
     search::NetworkPageSource network;
     // What a search wrote before its fetch is drawn before the fetch blocks.
-    ui::DrawnPageSource pages(*window, network);
+    app::DrawnPageSource pages(*window, network);
     const std::string query_prefix =
         search::query_prefix(hooks.catalogue_host.value_or(std::string(catalogue_host)));
-    ui::EventDispatcher events({controls, shell, search_state, pages, query_prefix}, shell.gate());
-    ui::connect_events(*window, events);
+    app::EventDispatcher events({controls, shell, search_state, pages, query_prefix}, shell.gate());
+    app::connect_events(*window, events);
     give_pane_search_proxy_login(*window->preview_pane());
     // SIGTERM and SIGINT close the window as its close box does: the can-be-closed
     // handler ends the program with exit code 0 after the clean-up.
@@ -111,8 +111,8 @@ std::int32_t run_program(const ProgramHooks& hooks) {
     window->place_on_screen();
     window->show();
     window->activateWindow();
-    events.raise(ui::Event::window_created);
-    events.raise(ui::Event::window_size_changed);
+    events.raise(app::Event::window_created);
+    events.raise(app::Event::window_size_changed);
     if (hooks.before_event_loop) hooks.before_event_loop(*window, shell);
 
     shell.run_event_loop();

@@ -7,9 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace pricelookup::ui {
-class MainWindow;
-}
+#include "ui/main_window.h"
 
 namespace pricelookup::app {
 

@@ -19,10 +19,10 @@
 #include "ui/result_list.h"
 #include "ui/window_definition.h"
 
-namespace pricelookup::ui {
+namespace pricelookup::app {
 namespace {
 
-bool is_cell(std::int32_t row, std::int32_t column, const ResultList& list) {
+bool is_cell(std::int32_t row, std::int32_t column, const ui::ResultList& list) {
     return row >= 0 && row < list.rowCount() && column >= 0 && column < list.columnCount();
 }
 
@@ -30,23 +30,23 @@ bool is_cell(std::int32_t row, std::int32_t column, const ResultList& list) {
 // screen readers name them by what they are.
 void name_message_parts(QMessageBox& box, QMessageBox::Icon icon) {
     if (auto* buttons = box.findChild<QWidget*>(QStringLiteral("qt_msgbox_buttonbox"))) {
-        buttons->setAccessibleName(to_qstring(definition::message_buttons_accessible_name));
+        buttons->setAccessibleName(ui::to_qstring(ui::definition::message_buttons_accessible_name));
     }
     auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
     if (label == nullptr) return;
     if (icon == QMessageBox::Information) {
-        label->setAccessibleName(to_qstring(definition::information_icon_accessible_name));
+        label->setAccessibleName(ui::to_qstring(ui::definition::information_icon_accessible_name));
     } else if (icon == QMessageBox::Question) {
-        label->setAccessibleName(to_qstring(definition::question_icon_accessible_name));
+        label->setAccessibleName(ui::to_qstring(ui::definition::question_icon_accessible_name));
     }
 }
 
 }  // namespace
 
-QtControls::QtControls(MainWindow& window, lifecycle::Shell& shell)
+QtControls::QtControls(ui::MainWindow& window, lifecycle::Shell& shell)
     : m_window(&window), m_shell(shell) {}
 
-MainWindow& QtControls::window() {
+ui::MainWindow& QtControls::window() {
     // A handler still running when the program ends (one that was suspended in a
     // message box, say) stops at its next operation instead of going on.
     if (m_shell.has_ended()) throw lifecycle::ProgramEnd{lifecycle::exit_normal};
@@ -54,7 +54,7 @@ MainWindow& QtControls::window() {
     return *m_window;
 }
 
-std::string QtControls::read_text() { return to_gbk(window().keyword_box()->text()); }
+std::string QtControls::read_text() { return ui::to_gbk(window().keyword_box()->text()); }
 
 void QtControls::set_focus() { window().keyword_box()->setFocus(Qt::OtherFocusReason); }
 
@@ -67,17 +67,17 @@ void QtControls::set_period(controls::Timer timer, std::int32_t period_ms) {
 }
 
 void QtControls::set_part_text(std::int32_t part, std::string_view text) {
-    window().set_status_part_text(part, to_qstring(text));
+    window().set_status_part_text(part, ui::to_qstring(text));
 }
 
 void QtControls::clear_rows() {
-    ResultList& list = *window().result_list();
+    ui::ResultList& list = *window().result_list();
     list.clearContents();
     list.setRowCount(0);
 }
 
 std::int32_t QtControls::append_row(std::string_view caption) {
-    ResultList& list = *window().result_list();
+    ui::ResultList& list = *window().result_list();
     const int row = list.rowCount();
     if (row == std::numeric_limits<int>::max()) return controls::no_row;
     list.insertRow(row);
@@ -89,12 +89,12 @@ std::int32_t QtControls::append_row(std::string_view caption) {
 }
 
 void QtControls::set_cell_text(std::int32_t row, std::int32_t column, std::string_view text) {
-    ResultList& list = *window().result_list();
+    ui::ResultList& list = *window().result_list();
     if (is_cell(row, column, list)) list.set_cell_bytes(row, column, text);
 }
 
 std::string QtControls::get_cell_text(std::int32_t row, std::int32_t column) {
-    const ResultList& list = *window().result_list();
+    const ui::ResultList& list = *window().result_list();
     return is_cell(row, column, list) ? list.cell_bytes(row, column) : std::string();
 }
 
@@ -111,7 +111,7 @@ void QtControls::show_message(std::string_view text, std::int32_t flags) {
         (flags & controls::message_information) != 0 ? QMessageBox::Information
         : (flags & controls::message_question) != 0  ? QMessageBox::Question
                                                      : QMessageBox::NoIcon;
-    QMessageBox box(icon, to_qstring(definition::message_caption), to_qstring(text),
+    QMessageBox box(icon, ui::to_qstring(ui::definition::message_caption), ui::to_qstring(text),
                     QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     name_message_parts(box, icon);
@@ -136,16 +136,16 @@ bool QtControls::copy_to_clipboard(std::string_view text) {
     if (clipboard == nullptr) return false;
     // Plain text only: QClipboard::setText would do, but the mime data is made here so
     // that nothing but text/plain can ever be offered alongside.
-    const QString name = to_qstring(text);
+    const QString name = ui::to_qstring(text);
     auto* data = new QMimeData;
     data->setText(name);
     {
         // The program's own write, which the guard against the pane's pages keeps.
-        const ClipboardGuard::OwnWrite own(window().clipboard_guard());
+        const ui::ClipboardGuard::OwnWrite own(window().clipboard_guard());
         clipboard->setMimeData(data, QClipboard::Clipboard);  // the clipboard owns it now
     }
     const QMimeData* held = clipboard->mimeData(QClipboard::Clipboard);
     return held != nullptr && held->hasText() && held->text() == name;
 }
 
-}  // namespace pricelookup::ui
+}  // namespace pricelookup::app

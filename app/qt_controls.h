@@ -9,13 +9,13 @@
 #include "lifecycle/shell.h"
 #include "ui/main_window.h"
 
-namespace pricelookup::ui {
+namespace pricelookup::app {
 
 class QtControls final : public controls::Controls {
 public:
     // `shell` ends the program when an operation names a control of a window that no
     // longer exists, and tells whether the program is already ending.
-    QtControls(MainWindow& window, lifecycle::Shell& shell);
+    QtControls(ui::MainWindow& window, lifecycle::Shell& shell);
 
     std::string read_text() override;
     void set_focus() override;
@@ -34,10 +34,10 @@ public:
 private:
     // The window every operation works on. Leaves the calling handler (ProgramEnd)
     // when the program is ending, and reports a fatal error when the window is gone.
-    MainWindow& window();
+    ui::MainWindow& window();
 
-    QPointer<MainWindow> m_window;
+    QPointer<ui::MainWindow> m_window;
     lifecycle::Shell& m_shell;
 };
 
-}  // namespace pricelookup::ui
+}  // namespace pricelookup::app

@@ -41,10 +41,10 @@ void search_command_to_last_row(benchmark::State& state) {
     const int entries = static_cast<int>(state.range(0));
     test::SearchPageServer catalogue(entries);
     RunningShell shell;
-    ui::QtControls controls(*window, shell);
+    app::QtControls controls(*window, shell);
     search::SearchState search_state;
     search::NetworkPageSource network;
-    ui::DrawnPageSource pages(*window, network);
+    app::DrawnPageSource pages(*window, network);
     const std::string prefix = search::query_prefix(catalogue.host());
     const search::SearchContext context{controls, search_state, pages, prefix};
     window->keyword_box()->setText("tv");

@@ -31,10 +31,10 @@ using DrawnPageSourceTest = ShownWindow;
 
 TEST_F(DrawnPageSourceTest, TextsWrittenBeforeAFetchAreOnTheScreenWhileItBlocks) {
     FakeShell shell;
-    ui::QtControls controls(*window, shell);
+    app::QtControls controls(*window, shell);
     FakePageSource network;
     network.pages["http://h/a"] = "page a";
-    ui::DrawnPageSource pages(*window, network);
+    app::DrawnPageSource pages(*window, network);
     for (int round = 0; round < 3; ++round) {  // also right after the previous drawing
         PaintWatch part0(window->status_part(0));
         PaintWatch part1(window->status_part(1));
@@ -60,7 +60,7 @@ TEST_F(DrawnPageSourceTest, TextsWrittenBeforeAFetchAreOnTheScreenWhileItBlocks)
 TEST_F(DrawnPageSourceTest, AfterTheWindowIsGoneItOnlyFetches) {
     FakePageSource network;
     network.pages[""] = "";
-    ui::DrawnPageSource pages(*window, network);
+    app::DrawnPageSource pages(*window, network);
     window.reset();
     EXPECT_EQ(pages.fetch(""), "");
     EXPECT_EQ(network.addresses, std::vector<std::string>{""});

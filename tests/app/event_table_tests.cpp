@@ -12,7 +12,7 @@
 #include "tests/support/fake_page_source.h"
 #include "tests/support/fake_shell.h"
 
-namespace pricelookup::ui {
+namespace pricelookup::app {
 namespace {
 
 using testing::FakeControls;
@@ -250,4 +250,4 @@ TEST_F(DispatchTest, AnEventWithoutBindingCallsNothing) {
 }
 
 }  // namespace
-}  // namespace pricelookup::ui
+}  // namespace pricelookup::app

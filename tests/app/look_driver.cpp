@@ -165,7 +165,7 @@ int main() {
         measure(window);
         QTimer::singleShot(0, &window, [&window, &shell] {
             // The program's own message box, as a click on a row opens it.
-            ui::QtControls controls(window, shell);
+            app::QtControls controls(window, shell);
             QTimer::singleShot(0, answer_message_box);
             controls.show_message("x", controls::message_information);
             window.close();

@@ -67,7 +67,7 @@ using namespace pricelookup;
 // The keyword box, for the report of what it held when the program ended.
 QPointer<QLineEdit> keyword_box;
 // The control operations the "box" step opens its box through.
-ui::QtControls* box_controls = nullptr;
+app::QtControls* box_controls = nullptr;
 
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
@@ -429,7 +429,7 @@ int main() {
     hooks.before_event_loop = [](ui::MainWindow& window, app::QtShell& shell) {
         keyword_box = window.keyword_box();
         // For the end of the process, as the program's own are.
-        box_controls = new ui::QtControls(window, shell);
+        box_controls = new app::QtControls(window, shell);
         // Wait until the window is active, as it is for a user, before acting; on
         // Wayland, where the tests' compositor has no seat to activate it for, until it
         // shows.

@@ -92,7 +92,7 @@ private:
     std::vector<std::pair<std::string, std::int32_t>> m_shown;
     FakeShell m_shell;
     std::unique_ptr<ui::MainWindow> m_window;
-    ui::QtControls m_controls;
+    app::QtControls m_controls;
 };
 
 // The in-memory fake, held to the same contract.
@@ -139,7 +139,7 @@ class QtControlsTest : public ShownWindow {
 protected:
     void SetUp() override {
         ShownWindow::SetUp();
-        controls = std::make_unique<ui::QtControls>(*window, shell);
+        controls = std::make_unique<app::QtControls>(*window, shell);
     }
     void TearDown() override {
         controls.reset();
@@ -152,7 +152,7 @@ protected:
     }
 
     FakeShell shell;
-    std::unique_ptr<ui::QtControls> controls;
+    std::unique_ptr<app::QtControls> controls;
 
 private:
     void poll_for_box(std::function<void(QMessageBox&)> inspect) {

@@ -56,18 +56,19 @@ class WiredWindowTest : public ::testing::Test {
     void open_window(const std::string& host = "127.0.0.1:9") {
         window = std::make_unique<ui::MainWindow>();
         shell.set_main_window(window.get());
-        controls = std::make_unique<ui::QtControls>(*window, shell);
-        pages = std::make_unique<ui::DrawnPageSource>(*window, network);
+        controls = std::make_unique<app::QtControls>(*window, shell);
+        pages = std::make_unique<app::DrawnPageSource>(*window, network);
         query_prefix = search::query_prefix(host);
-        events = std::make_unique<ui::EventDispatcher>(
-            ui::HandlerContext{*controls, shell, search_state, *pages, query_prefix}, shell.gate());
-        ui::connect_events(*window, *events);
+        events = std::make_unique<app::EventDispatcher>(
+            app::HandlerContext{*controls, shell, search_state, *pages, query_prefix},
+            shell.gate());
+        app::connect_events(*window, *events);
         give_pane_search_proxy_login(*window->preview_pane());
         window->place_on_screen();
         window->show();
         window->activateWindow();
-        events->raise(ui::Event::window_created);
-        events->raise(ui::Event::window_size_changed);
+        events->raise(app::Event::window_created);
+        events->raise(app::Event::window_size_changed);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
@@ -101,9 +102,9 @@ class WiredWindowTest : public ::testing::Test {
     search::NetworkPageSource network;
     std::string query_prefix;
     std::unique_ptr<ui::MainWindow> window;
-    std::unique_ptr<ui::QtControls> controls;
-    std::unique_ptr<ui::DrawnPageSource> pages;
-    std::unique_ptr<ui::EventDispatcher> events;
+    std::unique_ptr<app::QtControls> controls;
+    std::unique_ptr<app::DrawnPageSource> pages;
+    std::unique_ptr<app::EventDispatcher> events;
 };
 
 }  // namespace pricelookup::app

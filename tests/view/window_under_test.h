@@ -32,7 +32,7 @@ namespace pricelookup::testing {
 
 class WindowUnderTest : public ::testing::Test {
   protected:
-    void SetUp() override { build(ui::event_table()); }
+    void SetUp() override { build(app::event_table()); }
     void TearDown() override {
         events.reset();
         controls.reset();
@@ -41,15 +41,15 @@ class WindowUnderTest : public ::testing::Test {
 
     // Builds and shows the window with its events bound by `table`. `on_window_made`,
     // when given, runs right after the window is made, before anything is wired to it.
-    void build(std::span<const ui::EventBinding> table,
+    void build(std::span<const app::EventBinding> table,
                const std::function<void()>& on_window_made = {}) {
         window = std::make_unique<ui::MainWindow>();
         if (on_window_made) on_window_made();
-        controls = std::make_unique<ui::QtControls>(*window, shell);
-        events = std::make_unique<ui::EventDispatcher>(
-            ui::HandlerContext{*controls, shell, search_state, *page_source, query_prefix}, gate,
+        controls = std::make_unique<app::QtControls>(*window, shell);
+        events = std::make_unique<app::EventDispatcher>(
+            app::HandlerContext{*controls, shell, search_state, *page_source, query_prefix}, gate,
             table);
-        ui::connect_events(*window, *events);
+        app::connect_events(*window, *events);
         window->place_on_screen();
         window->show();
         window->activateWindow();
@@ -97,8 +97,8 @@ class WindowUnderTest : public ::testing::Test {
     search::PageSource* page_source = &network_pages;
     std::string query_prefix = "http://127.0.0.1:9/index.php?c=SearchList&keyword=";
     std::unique_ptr<ui::MainWindow> window;
-    std::unique_ptr<ui::QtControls> controls;
-    std::unique_ptr<ui::EventDispatcher> events;
+    std::unique_ptr<app::QtControls> controls;
+    std::unique_ptr<app::EventDispatcher> events;
 
   private:
     void poll_for_box(std::function<void(QMessageBox&)> inspect) {
