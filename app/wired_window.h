@@ -1,0 +1,69 @@
+#pragma once
+
+// The main window wired as the program wires it: the control operations on it, the
+// page source that draws it before each fetch, the event table connected to its
+// signals and the preview pane's proxy login. The program, the window tests and the
+// benchmarks all build on this one wiring; what they may replace is passed in.
+
+#include <string>
+
+#include "app/drawn_page_source.h"
+#include "app/event_table.h"
+#include "app/qt_controls.h"
+#include "lifecycle/event_gate.h"
+#include "lifecycle/shell.h"
+#include "search/page_source.h"
+#include "search/search_state.h"
+
+namespace pricelookup::ui {
+class MainWindow;
+}
+
+namespace pricelookup::app {
+
+// What the caller owns and may replace: the program passes its QtShell, the shell's
+// gate, its search state, the network and the catalogue the build names.
+struct WindowSeams {
+    // Ends the program, starts a new one, reports fatal errors.
+    Shell& shell;
+    // While raised, no event reaches a handler.
+    const EventGate& gate;
+    // Which page of which search is shown; the program releases it at exit.
+    search::SearchState& search_state;
+    // Where the search's pages come from once the window is drawn.
+    search::PageSource& pages;
+    // "http://" + catalogue host + "/index.php?c=SearchList&keyword=".
+    std::string query_prefix;
+};
+
+class WiredWindow {
+  public:
+    // Wires `window`, already made, with nothing shown yet; the window must outlive
+    // every event it raises, the wiring may outlive the window.
+    //   WiredWindow wired(*window, {shell, shell.gate(), state, network, query_prefix(host)});
+    WiredWindow(ui::MainWindow& window, WindowSeams seams);
+    WiredWindow(const WiredWindow&) = delete;
+    WiredWindow& operator=(const WiredWindow&) = delete;
+
+    // Places, shows and activates the window, then raises the created and the
+    // size-changed events, as at the program's start.
+    //   wired.show();  // on the screen, the keyword box focused
+    void show();
+
+    // The control operations on the window, as the handlers use them.
+    //   wired.controls().get_cell_text(0, 1)  // -> the first row's name, as GBK bytes
+    ui::QtControls& controls() { return m_controls; }
+
+    // The dispatcher the window's signals raise events through.
+    //   wired.events().raise(ui::Event::search_button_clicked);  // one search, as a click
+    ui::EventDispatcher& events() { return m_events; }
+
+  private:
+    ui::MainWindow& m_window;
+    std::string m_query_prefix;
+    ui::QtControls m_controls;
+    ui::DrawnPageSource m_pages;
+    ui::EventDispatcher m_events;
+};
+
+}  // namespace pricelookup::app
