@@ -38,8 +38,8 @@ struct WindowSeams {
 
 class WiredWindow {
   public:
-    // Wires `window`, already made, with nothing shown yet; the window must outlive
-    // every event it raises, the wiring may outlive the window.
+    // Wires `window`, made and not yet shown. After show() the window may go before the
+    // wiring (as "刷新" destroys it); the control operations then find it gone.
     //   WiredWindow wired(*window, {shell, shell.gate(), state, network, query_prefix(host)});
     WiredWindow(ui::MainWindow& window, WindowSeams seams);
     WiredWindow(const WiredWindow&) = delete;
