@@ -6,15 +6,11 @@
 #include "app/desktop_id.h"
 #include "app/desktop_look.h"
 #include "app/display_check.h"
-#include "app/drawn_page_source.h"
-#include "app/event_table.h"
-#include "app/event_wiring.h"
 #include "app/fatal_backstops.h"
 #include "app/fatal_error_box.h"
-#include "app/pane_proxy_login.h"
-#include "app/qt_controls.h"
 #include "app/qt_shell.h"
 #include "app/termination_signals.h"
+#include "app/wired_window.h"
 #include "gbk/gbk_codec.h"
 #include "lifecycle/fatal_error_message.h"
 #include "lifecycle/program_end.h"
@@ -25,7 +21,6 @@
 #include "ui/address_space.h"
 #include "ui/main_window.h"
 #include "ui/quiet_diagnostics.h"
-#include "ui/preview_pane.h"
 #include "ui/render_settings.h"
 
 namespace pricelookup::app {
@@ -93,26 +88,17 @@ std::int32_t run_program(const ProgramHooks& hooks) {
         return shell.exit_code();
     }
     shell.set_main_window(window);
-    app::QtControls controls(*window, shell);
     search::NetworkPageSource network;
-    // What a search wrote before its fetch is drawn before the fetch blocks.
-    app::DrawnPageSource pages(*window, network);
-    const std::string query_prefix =
-        search::query_prefix(hooks.catalogue_host.value_or(std::string(catalogue_host)));
-    app::EventDispatcher events({controls, shell, search_state, pages, query_prefix}, shell.gate());
-    app::connect_events(*window, events);
-    give_pane_search_proxy_login(*window->preview_pane());
+    const std::string host = hooks.catalogue_host.value_or(std::string(catalogue_host));
+    WiredWindow wired(*window,
+                      {shell, shell.gate(), search_state, network, search::query_prefix(host)});
     // SIGTERM and SIGINT close the window as its close box does: the can-be-closed
     // handler ends the program with exit code 0 after the clean-up.
     TerminationSignals termination([&window] {
         if (window) window->close();
     });
 
-    window->place_on_screen();
-    window->show();
-    window->activateWindow();
-    events.raise(app::Event::window_created);
-    events.raise(app::Event::window_size_changed);
+    wired.show();
     if (hooks.before_event_loop) hooks.before_event_loop(*window, shell);
 
     shell.run_event_loop();

@@ -6,13 +6,16 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <cstdlib>
 #include <memory>
 
-#include "app/drawn_page_source.h"
-#include "app/qt_controls.h"
-#include "lifecycle/shell.h"
+#include "app/fatal_error_box.h"
+#include "app/qt_shell.h"
+#include "app/wired_window.h"
+#include "lifecycle/program_path.h"
+#include "search/page_source.h"
 #include "search/query_address.h"
-#include "search/search_command.h"
+#include "search/search_state.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/search_page_server.h"
 #include "ui/main_window.h"
@@ -23,37 +26,32 @@ namespace {
 
 using namespace pricelookup;
 
-// A program that never ends: the window's operations always go through.
-class RunningShell final : public lifecycle::Shell {
-  public:
-    std::string program_directory() const override { return "."; }
-    std::string program_file_name() const override { return "bench"; }
-    bool start_program(const std::string&) override { return false; }
-    void destroy_window() override {}
-    [[noreturn]] void end_program(std::int32_t) override { std::abort(); }
-    [[noreturn]] void report_fatal_error(std::int32_t, std::string_view) override { std::abort(); }
-    bool has_ended() const override { return false; }
-};
-
-ui::MainWindow* window = nullptr;
+// A fatal error ends the run at once, with its message, instead of waiting in a box.
+[[noreturn]] void abort_with(std::int32_t code, std::string_view message) {
+    app::write_fatal_error_line(code, message);
+    std::abort();
+}
 
 void search_command_to_last_row(benchmark::State& state) {
     const int entries = static_cast<int>(state.range(0));
     test::SearchPageServer catalogue(entries);
-    RunningShell shell;
-    app::QtControls controls(*window, shell);
+    app::QtShell shell(lifecycle::ProgramPath{".", "bench"}, abort_with);
     search::SearchState search_state;
     search::NetworkPageSource network;
-    app::DrawnPageSource pages(*window, network);
-    const std::string prefix = search::query_prefix(catalogue.host());
-    const search::SearchContext context{controls, search_state, pages, prefix};
-    window->keyword_box()->setText("tv");
+    ui::MainWindow window;
+    // Typed before the wiring, so that the auto-search timer stays off: every search
+    // is one of the loop's.
+    window.keyword_box()->setText("tv");
+    app::WiredWindow wired(window, {shell, shell.gate(), search_state, network,
+                                    search::query_prefix(catalogue.host())});
+    wired.show();
+    QApplication::processEvents();
     for (auto _ : state) {
-        search::search_command(context);
+        wired.events().raise(app::Event::search_button_clicked);
         state.PauseTiming();
         QApplication::processEvents();  // what piled up meanwhile, outside the timing
         state.ResumeTiming();
-        if (window->result_list()->rowCount() != entries) state.SkipWithError("rows missing");
+        if (window.result_list()->rowCount() != entries) state.SkipWithError("rows missing");
     }
     state.counters["rows"] = entries;
 }
@@ -69,10 +67,6 @@ int main(int argc, char** argv) {
     test::clear_proxy_environment();
     ui::use_software_rendering();
     QApplication application(argc, argv);
-    auto main_window = std::make_unique<ui::MainWindow>();
-    main_window->show();
-    window = main_window.get();
-    QApplication::processEvents();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

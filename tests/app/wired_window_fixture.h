@@ -1,7 +1,7 @@
-// A test base that gives the real main window wired as the program wires it: the
-// window, its control operations, the page source that draws the window before each
-// fetch over HTTP, and the event table connected to the window's signals. Derive a
-// fixture from it for tests that drive the window the way a user does.
+// A test base that gives the real main window wired as the program wires it (the
+// program's own wiring, on the program's shell), searching over HTTP a catalogue the
+// test names. Derive a fixture from it for tests that drive the window the way a user
+// does.
 //
 //   open_window(host);                      // shown, exposed and active, searching `host`
 //   const auto blocked = search();          // one search, run inside the click; its time
@@ -20,19 +20,15 @@
 #include <string>
 #include <vector>
 
-#include "app/drawn_page_source.h"
-#include "app/event_table.h"
-#include "app/event_wiring.h"
-#include "app/pane_proxy_login.h"
 #include "app/qt_controls.h"
 #include "app/qt_shell.h"
+#include "app/wired_window.h"
 #include "lifecycle/program_path.h"
 #include "search/page_source.h"
 #include "search/query_address.h"
 #include "search/search_state.h"
 #include "tests/support/loopback_server.h"
 #include "ui/main_window.h"
-#include "ui/preview_pane.h"
 #include "ui/qt_text.h"
 #include "ui/result_list.h"
 
@@ -44,11 +40,10 @@ class WiredWindowTest : public ::testing::Test {
 
     // The fetch must reach the loopback servers directly, whatever proxy the machine names.
     void SetUp() override { test::clear_proxy_environment(); }
-    // Unwired in the reverse order of the wiring: each part refers to the ones before it.
+    // Unwired before the window goes: the wiring refers to it.
     void TearDown() override {
-        events.reset();
-        pages.reset();
-        controls.reset();
+        controls = nullptr;
+        wired.reset();
         window.reset();
     }
 
@@ -56,19 +51,11 @@ class WiredWindowTest : public ::testing::Test {
     void open_window(const std::string& host = "127.0.0.1:9") {
         window = std::make_unique<ui::MainWindow>();
         shell.set_main_window(window.get());
-        controls = std::make_unique<app::QtControls>(*window, shell);
-        pages = std::make_unique<app::DrawnPageSource>(*window, network);
-        query_prefix = search::query_prefix(host);
-        events = std::make_unique<app::EventDispatcher>(
-            app::HandlerContext{*controls, shell, search_state, *pages, query_prefix},
-            shell.gate());
-        app::connect_events(*window, *events);
-        give_pane_search_proxy_login(*window->preview_pane());
-        window->place_on_screen();
-        window->show();
-        window->activateWindow();
-        events->raise(app::Event::window_created);
-        events->raise(app::Event::window_size_changed);
+        wired = std::make_unique<WiredWindow>(
+            *window,
+            WindowSeams{shell, shell.gate(), search_state, network, search::query_prefix(host)});
+        controls = &wired->controls();
+        wired->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
@@ -100,11 +87,10 @@ class WiredWindowTest : public ::testing::Test {
     QtShell shell{lifecycle::ProgramPath{"/tmp", "pricelookup"}};
     search::SearchState search_state;
     search::NetworkPageSource network;
-    std::string query_prefix;
     std::unique_ptr<ui::MainWindow> window;
-    std::unique_ptr<app::QtControls> controls;
-    std::unique_ptr<app::DrawnPageSource> pages;
-    std::unique_ptr<app::EventDispatcher> events;
+    std::unique_ptr<WiredWindow> wired;
+    // The control operations of the open window.
+    app::QtControls* controls = nullptr;
 };
 
 }  // namespace pricelookup::app

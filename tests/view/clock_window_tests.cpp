@@ -42,7 +42,7 @@ TEST_F(ClockFromCreation, PartTwoReadsItsStartTextUntilTheFirstTickOneSecondAfte
     const steady_clock::time_point not_yet_created = steady_clock::now();
     // A watcher connected before the clock handler: it sees part 2 as the first tick
     // finds it, and once the tick's handlers have run, as the handler left it.
-    build(app::event_table(), [this] {
+    build([this] {
         QObject::connect(
             window->timer(controls::Timer::clock), &ui::PeriodTimer::ticked, window.get(), [this] {
                 if (++ticks > 1) return;

@@ -1,7 +1,7 @@
 #pragma once
 
-// The real main window with the control operations and the event table wired to it as
-// the program does, for clicking result rows and watching the clock.
+// The real main window wired as the program wires it, on a shell that records instead
+// of ending this process, for clicking result rows and watching the clock.
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,11 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
-#include "app/event_table.h"
-#include "app/event_wiring.h"
 #include "app/qt_controls.h"
+#include "app/wired_window.h"
 #include "lifecycle/event_gate.h"
 #include "search/page_source.h"
 #include "search/search_state.h"
@@ -32,27 +30,23 @@ namespace pricelookup::testing {
 
 class WindowUnderTest : public ::testing::Test {
   protected:
-    void SetUp() override { build(app::event_table()); }
+    void SetUp() override { build(); }
+    // Unwired before the window goes: the wiring refers to it.
     void TearDown() override {
-        events.reset();
-        controls.reset();
+        controls = nullptr;
+        wired.reset();
         window.reset();
     }
 
-    // Builds and shows the window with its events bound by `table`. `on_window_made`,
-    // when given, runs right after the window is made, before anything is wired to it.
-    void build(std::span<const app::EventBinding> table,
-               const std::function<void()>& on_window_made = {}) {
+    // Builds and shows the window, wired as the program wires it. `on_window_made`, when
+    // given, runs right after the window is made, before anything is wired to it.
+    void build(const std::function<void()>& on_window_made = {}) {
         window = std::make_unique<ui::MainWindow>();
         if (on_window_made) on_window_made();
-        controls = std::make_unique<app::QtControls>(*window, shell);
-        events = std::make_unique<app::EventDispatcher>(
-            app::HandlerContext{*controls, shell, search_state, *page_source, query_prefix}, gate,
-            table);
-        app::connect_events(*window, *events);
-        window->place_on_screen();
-        window->show();
-        window->activateWindow();
+        wired = std::make_unique<app::WiredWindow>(
+            *window, app::WindowSeams{shell, gate, search_state, *page_source, query_prefix});
+        controls = &wired->controls();
+        wired->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
@@ -97,8 +91,9 @@ class WindowUnderTest : public ::testing::Test {
     search::PageSource* page_source = &network_pages;
     std::string query_prefix = "http://127.0.0.1:9/index.php?c=SearchList&keyword=";
     std::unique_ptr<ui::MainWindow> window;
-    std::unique_ptr<app::QtControls> controls;
-    std::unique_ptr<app::EventDispatcher> events;
+    std::unique_ptr<app::WiredWindow> wired;
+    // The control operations of the built window.
+    app::QtControls* controls = nullptr;
 
   private:
     void poll_for_box(std::function<void(QMessageBox&)> inspect) {
