@@ -199,4 +199,11 @@ std::string http_response(std::string_view status_line, const std::vector<std::s
     return response;
 }
 
+std::string page_response(std::string_view body) {
+    return http_response(
+        "HTTP/1.0 200 OK",
+        {"Content-Type: text/html; charset=gbk", "Content-Length: " + std::to_string(body.size())},
+        body);
+}
+
 }  // namespace pricelookup::test

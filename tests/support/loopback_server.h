@@ -105,4 +105,8 @@ std::uint16_t refusing_port();
 std::string http_response(std::string_view status_line, const std::vector<std::string>& headers,
                           std::string_view body);
 
+// An HTTP/1.0 200 answer with `body` as a GBK page, its length announced.
+//   LoopbackServer server({Reply{page_response(page_of(distinct_entries(2)))}});
+std::string page_response(std::string_view body);
+
 }  // namespace pricelookup::test
