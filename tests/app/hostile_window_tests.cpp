@@ -55,7 +55,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using pricelookup::testing::PictureServer;
+using pricelookup::test::PictureServer;
 using test::count_starting_with;
 using test::Entry;
 using test::LoopbackServer;

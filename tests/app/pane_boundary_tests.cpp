@@ -48,9 +48,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using pricelookup::testing::PictureServer;
-using pricelookup::testing::run_event_loop_for;
-using pricelookup::testing::wait_until;
+using pricelookup::test::PictureServer;
+using pricelookup::test::run_event_loop_for;
+using pricelookup::test::wait_until;
 using test::Entry;
 using test::LoopbackServer;
 using test::read_file;

@@ -284,7 +284,7 @@ TEST_F(ProgramRoads, AnotherPlatformThanX11StillStartsWithoutADisplay) {
 // running, and so does its save before the session ends; the end of the session
 // itself ends it as the close box does, with the clean-up and exit code 0.
 TEST_F(ProgramRoads, ASessionCheckpointLeavesTheProgramRunningTheSessionsEndEndsIt) {
-    testing::SessionManager session;
+    test::SessionManager session;
     const pid_t program = start({PROGRAM_DRIVER}, {{"PRICELOOKUP_DRIVER_ACTION", "idle"},
                                                    {"SESSION_MANAGER", session.address()}});
     ASSERT_TRUE(session.wait_for_client(60s)) << "the program did not join the session";

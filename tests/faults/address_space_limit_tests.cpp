@@ -154,7 +154,7 @@ class AddressSpaceLimits : public ::testing::Test {
 
   private:
     fs::path m_directory;
-    testing::PictureServer m_pictures{
+    test::PictureServer m_pictures{
         "image/svg+xml",
         "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='200'>"
         "<rect width='200' height='200' fill='rgb(0,0,255)'/></svg>"};

@@ -386,7 +386,7 @@ TEST_F(FaultMatrix, PictureAddressesOfOtherSchemesLeaveThePaneBlank) {
     const fs::path local =
         fs::temp_directory_path() / ("pricelookup-faults-" + std::to_string(::getpid()) + ".html");
     std::ofstream(local) << "<html><head><title>injected</title></head><body>local</body></html>";
-    pricelookup::testing::PictureServer pictures(
+    pricelookup::test::PictureServer pictures(
         "image/svg+xml", "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'/>");
     const std::string picture = pictures.url("/pic/1.svg");
 
@@ -410,15 +410,15 @@ TEST_F(FaultMatrix, PictureAddressesOfOtherSchemesLeaveThePaneBlank) {
     click_row(3);
     ASSERT_NE(window->preview_pane()->view(), nullptr);
     QWebEngineView* view = web_view(*window->preview_pane());
-    ASSERT_TRUE(pricelookup::testing::wait_until(
+    ASSERT_TRUE(pricelookup::test::wait_until(
         [&] { return view->url() == QUrl(ui::to_qstring(picture)); }, 30s));
     for (std::size_t row = 0; row < 3; ++row) {
         click_row(static_cast<int>(row));
-        EXPECT_TRUE(pricelookup::testing::wait_until(
-            [&] { return view->url() == QUrl("about:blank"); }, 30s))
+        EXPECT_TRUE(
+            pricelookup::test::wait_until([&] { return view->url() == QUrl("about:blank"); }, 30s))
             << listed[row].picture << " -> " << view->url().toString().toStdString();
         // Time for a page that did load to set its title.
-        pricelookup::testing::run_event_loop_for(300ms);
+        pricelookup::test::run_event_loop_for(300ms);
         EXPECT_NE(view->title(), "injected") << listed[row].picture;
         EXPECT_FALSE(view->title().contains("local")) << listed[row].picture;
     }

@@ -7,7 +7,7 @@
 namespace pricelookup::app {
 namespace {
 
-using testing::FakeShell;
+using test::FakeShell;
 
 TEST(RefreshCommand, EndsThisInstanceEvenWhenTheNewOneCannotStart) {
     FakeShell shell;

@@ -24,8 +24,8 @@ namespace pricelookup::search {
 namespace {
 
 using test::count_message;
-using testing::FakeControls;
-using testing::FakePageSource;
+using test::FakeControls;
+using test::FakePageSource;
 
 constexpr std::string_view searching = "请稍后，正在搜索相关数据... ...";
 constexpr std::string_view nothing_found = "没搜到资源！是否已连网?";
