@@ -28,6 +28,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/report_file.h"
+#include "tests/support/x11_close_request.h"
 
 namespace pricelookup::app {
 namespace {
@@ -76,14 +77,7 @@ class XServer {
 
     bool connected() const { return xcb_connection_has_error(m_connection) == 0; }
 
-    xcb_atom_t atom(std::string_view name) const {
-        const auto cookie =
-            xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(name.size()), name.data());
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(m_connection, cookie, nullptr);
-        const xcb_atom_t value = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(reply);
-        return value;
-    }
+    xcb_atom_t atom(std::string_view name) const { return test::intern_atom(m_connection, name); }
 
     xcb_window_t root() const {
         return xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
@@ -115,22 +109,7 @@ class XServer {
     }
 
     // Sends the manager's close request, as its close box does.
-    bool close(xcb_window_t window) const {
-        xcb_client_message_event_t event{};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = window;
-        event.type = atom("WM_PROTOCOLS");
-        event.data.data32[0] = atom("WM_DELETE_WINDOW");
-        event.data.data32[1] = XCB_CURRENT_TIME;
-        const xcb_void_cookie_t cookie =
-            xcb_send_event_checked(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
-                                   reinterpret_cast<const char*>(&event));
-        xcb_generic_error_t* error = xcb_request_check(m_connection, cookie);
-        const bool sent = error == nullptr;
-        std::free(error);
-        return sent;
-    }
+    bool close(xcb_window_t window) const { return test::send_close_request(m_connection, window); }
 
     // Asks the manager to activate (and so raise) a window, as a click on it does.
     void activate(xcb_window_t window) const {

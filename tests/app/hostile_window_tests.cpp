@@ -42,6 +42,7 @@
 #include "tests/support/loopback_server.h"
 #include "tests/support/report_file.h"
 #include "tests/support/web_view.h"
+#include "tests/support/x11_close_request.h"
 #include "tests/view/support/picture_server.h"
 #include "ui/main_window.h"
 #include "ui/preview_pane.h"
@@ -582,27 +583,8 @@ bool send_close_request(xcb_window_t window) {
         xcb_disconnect(connection);
         return false;
     }
-    const auto atom = [connection](std::string_view name) {
-        const auto cookie =
-            xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data());
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-        const xcb_atom_t value = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(reply);
-        return value;
-    };
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = atom("WM_PROTOCOLS");
-    event.data.data32[0] = atom("WM_DELETE_WINDOW");
-    event.data.data32[1] = XCB_CURRENT_TIME;
     // Checked: the server has delivered the event before the connection goes.
-    const xcb_void_cookie_t cookie = xcb_send_event_checked(
-        connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-    xcb_generic_error_t* error = xcb_request_check(connection, cookie);
-    const bool sent = error == nullptr && event.type != XCB_ATOM_NONE;
-    std::free(error);
+    const bool sent = test::send_close_request(connection, window);
     xcb_disconnect(connection);
     return sent;
 }
