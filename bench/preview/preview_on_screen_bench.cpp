@@ -55,7 +55,7 @@ using pricelookup::bench::XScreen;
 using pricelookup::test::Entry;
 using pricelookup::test::LoopbackServer;
 using pricelookup::test::Reply;
-using pricelookup::testing::PictureServer;
+using pricelookup::test::PictureServer;
 
 // One colour per picture, each far from the one before it and from white and black.
 constexpr std::array<Colour, 6> picture_colours{

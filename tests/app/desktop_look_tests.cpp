@@ -20,11 +20,12 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/child_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+namespace test = pricelookup::test;
 using namespace std::chrono_literals;
 
 // Settings of the test's environment that would decide the outcome instead of the case.
@@ -97,42 +98,22 @@ class DesktopLook : public testing::TestWithParam<LookCase> {
 
     Report run_program(const std::map<std::string, std::string>& settings) const {
         const fs::path report_file = m_folder / "report.txt";
-        std::vector<std::string> env_strings;
-        for (char** e = environ; *e != nullptr; ++e) {
-            const std::string entry = *e;
-            const std::string name = entry.substr(0, entry.find('='));
-            bool replaced = false;
-            for (const char* setting : replaced_settings) replaced = replaced || name == setting;
-            if (!replaced) env_strings.push_back(entry);
-        }
-        env_strings.push_back("PRICELOOKUP_LOOK_REPORT=" + report_file.string());
-        env_strings.push_back("XDG_CONFIG_HOME=" + (m_folder / "config").string());
-        env_strings.push_back("XDG_DATA_DIRS=" + (m_folder / "share").string() + ":/usr/share");
+        std::vector<std::string> changes(std::begin(replaced_settings),
+                                         std::end(replaced_settings));
+        changes.push_back("PRICELOOKUP_LOOK_REPORT=" + report_file.string());
+        changes.push_back("XDG_CONFIG_HOME=" + (m_folder / "config").string());
+        changes.push_back("XDG_DATA_DIRS=" + (m_folder / "share").string() + ":/usr/share");
         for (auto [name, value] : settings) {
             for (std::size_t at = value.find('@'); at != std::string::npos; at = value.find('@')) {
                 value.replace(at, 1, m_folder.string());
             }
-            env_strings.push_back(name + "=" + value);
+            changes.push_back(name + "=" + value);
         }
-        std::vector<char*> envp;
-        for (auto& s : env_strings) envp.push_back(s.data());
-        envp.push_back(nullptr);
-        std::string program = LOOK_DRIVER;
-        char* argv[] = {program.data(), nullptr};
-        pid_t pid = 0;
-        EXPECT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, envp.data()), 0);
-        const auto deadline = std::chrono::steady_clock::now() + 90s;
-        int status = 0;
-        while (::waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, &status, 0);
-                ADD_FAILURE() << "the program did not end";
-                break;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        const pid_t pid = test::start_child({LOOK_DRIVER}, test::environment_with(changes));
+        EXPECT_GT(pid, 0) << "the program did not start";
+        const int status = test::wait_for_exit(pid, 90s);
+        if (status == test::child_killed_after_limit) ADD_FAILURE() << "the program did not end";
+        EXPECT_EQ(status, 0) << "status " << status;
 
         Report report;
         std::ifstream in(report_file);

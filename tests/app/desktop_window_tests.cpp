@@ -26,7 +26,9 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/child_process.h"
+#include "tests/support/report_file.h"
+#include "tests/support/x11_close_request.h"
 
 namespace pricelookup::app {
 namespace {
@@ -34,6 +36,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using test::field;
+using test::read_file;
 
 // The definition's outer size, and the largest frame it leaves room for: 4 pixels
 // across and 31 top plus bottom.
@@ -62,21 +66,6 @@ Size size_of(const std::string& text) {
     return {std::stoi(text.substr(0, x)), std::stoi(text.substr(x + 1))};
 }
 
-// The value of `key=` in a report line, up to the next space.
-std::string field(const std::string& line, const std::string& key) {
-    const std::size_t at = line.find(" " + key + "=");
-    if (at == std::string::npos) return {};
-    const std::size_t start = at + key.size() + 2;
-    return line.substr(start, line.find(' ', start) - start);
-}
-
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // ---- The X server's answers ----
 
 class XServer {
@@ -88,14 +77,7 @@ class XServer {
 
     bool connected() const { return xcb_connection_has_error(m_connection) == 0; }
 
-    xcb_atom_t atom(std::string_view name) const {
-        const auto cookie =
-            xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(name.size()), name.data());
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(m_connection, cookie, nullptr);
-        const xcb_atom_t value = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(reply);
-        return value;
-    }
+    xcb_atom_t atom(std::string_view name) const { return test::intern_atom(m_connection, name); }
 
     xcb_window_t root() const {
         return xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
@@ -127,22 +109,7 @@ class XServer {
     }
 
     // Sends the manager's close request, as its close box does.
-    bool close(xcb_window_t window) const {
-        xcb_client_message_event_t event{};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = window;
-        event.type = atom("WM_PROTOCOLS");
-        event.data.data32[0] = atom("WM_DELETE_WINDOW");
-        event.data.data32[1] = XCB_CURRENT_TIME;
-        const xcb_void_cookie_t cookie =
-            xcb_send_event_checked(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
-                                   reinterpret_cast<const char*>(&event));
-        xcb_generic_error_t* error = xcb_request_check(m_connection, cookie);
-        const bool sent = error == nullptr;
-        std::free(error);
-        return sent;
-    }
+    bool close(xcb_window_t window) const { return test::send_close_request(m_connection, window); }
 
     // Asks the manager to activate (and so raise) a window, as a click on it does.
     void activate(xcb_window_t window) const {
@@ -188,12 +155,7 @@ class DesktopWindow : public ::testing::Test {
     fs::path report() const { return m_directory / "report.txt"; }
     fs::path errors() const { return m_directory / "stderr.txt"; }
 
-    std::vector<std::string> lines() const {
-        std::ifstream in(report());
-        std::vector<std::string> result;
-        for (std::string line; std::getline(in, line);) result.push_back(line);
-        return result;
-    }
+    std::vector<std::string> lines() const { return test::read_lines(report()); }
 
     // The first line starting with `prefix`, waiting up to `limit` for it.
     std::string wait_for_line(std::string_view prefix, std::chrono::seconds limit = 60s) const {
@@ -208,52 +170,27 @@ class DesktopWindow : public ::testing::Test {
     }
 
     // Starts the driver with `action` and `steps`, its standard error into errors(), with
-    // the `extra` variables ("NAME=value") added to the environment.
+    // the `extra` variables ("NAME=value") set in the environment.
     void start(const std::string& action, const std::string& steps = "",
                const std::vector<std::string>& extra = {}) {
-        std::vector<std::string> env_strings;
-        for (char** e = environ; *e != nullptr; ++e) env_strings.emplace_back(*e);
-        env_strings.insert(env_strings.end(), extra.begin(), extra.end());
-        env_strings.push_back("PRICELOOKUP_DRIVER_REPORT=" + report().string());
-        env_strings.push_back("PRICELOOKUP_DRIVER_ACTION=" + action);
-        env_strings.push_back("PRICELOOKUP_DRIVER_STEPS=" + steps);
-        env_strings.push_back("PRICELOOKUP_DRIVER_FRAMED=1");
-        // A desktop session gives every program a runtime directory; without one the
-        // toolkit says that it made one up.
+        std::vector<std::string> settings = extra;
+        settings.push_back("PRICELOOKUP_DRIVER_REPORT=" + report().string());
+        settings.push_back("PRICELOOKUP_DRIVER_ACTION=" + action);
+        settings.push_back("PRICELOOKUP_DRIVER_STEPS=" + steps);
+        settings.push_back("PRICELOOKUP_DRIVER_FRAMED=1");
         if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
-            const fs::path runtime = m_directory / "runtime";
-            fs::create_directories(runtime);
-            fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-            env_strings.push_back("XDG_RUNTIME_DIR=" + runtime.string());
+            settings.push_back("XDG_RUNTIME_DIR=" +
+                               test::make_runtime_directory(m_directory).string());
         }
-        std::vector<char*> envp;
-        for (auto& s : env_strings) envp.push_back(s.data());
-        envp.push_back(nullptr);
-        std::string program = PROGRAM_DRIVER;
-        char* argv[] = {program.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors().c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_EQ(posix_spawn(&m_pid, argv[0], &actions, nullptr, argv, envp.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
+        m_pid = test::start_child({PROGRAM_DRIVER}, test::environment_with(settings),
+                                  test::errors_to(errors()));
+        ASSERT_GT(m_pid, 0);
     }
 
-    // The exit status, or -1000 when the program had to be killed after `limit`.
+    // The exit status, or test::child_killed_after_limit when the program had to be
+    // killed after `limit`.
     int wait_for_exit(std::chrono::seconds limit = 60s) {
-        const auto deadline = Clock::now() + limit;
-        int status = 0;
-        while (waitpid(m_pid, &status, WNOHANG) == 0) {
-            if (Clock::now() > deadline) {
-                kill(m_pid, SIGKILL);
-                waitpid(m_pid, &status, 0);
-                m_pid = -1;
-                return -1000;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -3000 - WTERMSIG(status);
+        return test::wait_for_exit(std::exchange(m_pid, -1), limit);
     }
 
     bool running() const { return m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0; }
@@ -296,7 +233,7 @@ TEST_F(UnderAWindowManager, TheClientAreaHoldsTheContentsAndTheBoxStaysAboveTheW
     ASSERT_TRUE(x.connected());
     start("steps", "wait:300;window:framed;box");
     const std::string started = wait_for_line("started ");
-    ASSERT_FALSE(started.empty()) << "the program did not start: " << read_text(errors());
+    ASSERT_FALSE(started.empty()) << "the program did not start: " << read_file(errors());
     const std::string window_line = wait_for_line("window framed ");
     ASSERT_FALSE(window_line.empty());
     const auto window = static_cast<xcb_window_t>(std::stoul(field(started, "wid")));
@@ -353,17 +290,17 @@ TEST_F(UnderAWindowManager, TheClientAreaHoldsTheContentsAndTheBoxStaysAboveTheW
     EXPECT_TRUE(running()) << "closing the box ends nothing";
     ASSERT_TRUE(x.close(window));
     EXPECT_EQ(wait_for_exit(), 0);
-    EXPECT_EQ(read_text(errors()), "") << "nothing on standard error";
+    EXPECT_EQ(read_file(errors()), "") << "nothing on standard error";
 }
 
 TEST_F(UnderAWindowManager, EscTypedOnTheKeyboardEndsTheProgramWithZero) {
     if (std::system("command -v xdotool > /dev/null") != 0)
         GTEST_SKIP() << "xdotool is not installed";
     start("idle");
-    ASSERT_FALSE(wait_for_line("started ").empty()) << read_text(errors());
+    ASSERT_FALSE(wait_for_line("started ").empty()) << read_file(errors());
     EXPECT_EQ(std::system("xdotool key Escape"), 0);
     EXPECT_EQ(wait_for_exit(), 0);
-    EXPECT_EQ(read_text(errors()), "");
+    EXPECT_EQ(read_file(errors()), "");
 }
 
 // ---- Under a Wayland compositor ----
@@ -377,7 +314,7 @@ TEST_F(UnderWayland, NothingIsCutAMaximiseIsHarmlessAndTheBoxBelongsToTheWindow)
           "wait:300;window:shown;maximise;wait:1000;window:maximised;maximise;wait:1000;"
           "window:restored;box;answer:1000;wait:1500;close");
     const std::string started = wait_for_line("started ");
-    ASSERT_FALSE(started.empty()) << "the program did not start: " << read_text(errors());
+    ASSERT_FALSE(started.empty()) << "the program did not start: " << read_file(errors());
     EXPECT_EQ(field(started, "desktop"), "net.pricelookup.PriceLookup")
         << "the app id names the desktop entry";
     const std::string shown = wait_for_line("window shown ");
@@ -392,12 +329,12 @@ TEST_F(UnderWayland, NothingIsCutAMaximiseIsHarmlessAndTheBoxBelongsToTheWindow)
     }
 
     const std::string maximised = wait_for_line("window maximised ");
-    ASSERT_FALSE(maximised.empty()) << "the program ended: " << read_text(errors());
+    ASSERT_FALSE(maximised.empty()) << "the program ended: " << read_file(errors());
     const Size enlarged = size_of(field(maximised, "client"));
     EXPECT_GE(enlarged.width, client.width);
     EXPECT_GE(enlarged.height, client.height);
     const std::string restored = wait_for_line("window restored ");
-    ASSERT_FALSE(restored.empty()) << "the program ended: " << read_text(errors());
+    ASSERT_FALSE(restored.empty()) << "the program ended: " << read_file(errors());
     EXPECT_EQ(field(restored, "maximised"), "0");
     EXPECT_EQ(size_of(field(restored, "client")), client);
     expect_contents_fit(restored, client);
@@ -407,7 +344,7 @@ TEST_F(UnderWayland, NothingIsCutAMaximiseIsHarmlessAndTheBoxBelongsToTheWindow)
     EXPECT_EQ(field(box, "transient"), "1") << "the compositor is told which window the box blocks";
     // The box answered and the window closed: the program ends with 0.
     EXPECT_EQ(wait_for_exit(), 0);
-    EXPECT_EQ(read_text(errors()), "") << "nothing on standard error";
+    EXPECT_EQ(read_file(errors()), "") << "nothing on standard error";
 }
 
 // The libraries that EGL brings into a process: the Wayland plugin's EGL integration,
@@ -460,7 +397,7 @@ TEST_F(UnderWayland, AtStartNoOpenGlIsLoadedUnlessTheUserAsksForIt) {
         start("idle", "", c.environment);
         // Shown, before any picture: what the user's desktop holds while nothing is asked.
         const std::string started = wait_for_line("started ");
-        ASSERT_FALSE(started.empty()) << "the program did not start: " << read_text(errors());
+        ASSERT_FALSE(started.empty()) << "the program did not start: " << read_file(errors());
         const std::vector<std::string> mapped =
             opengl_stack_mapped(std::stoi(field(started, "pid")));
         std::string names;
@@ -487,15 +424,15 @@ TEST_F(UnderWayland, AtStartNoOpenGlIsLoadedUnlessTheUserAsksForIt) {
         // SIGTERM closes the window as its close box does.
         kill(m_pid, SIGTERM);
         EXPECT_EQ(wait_for_exit(), 0);
-        EXPECT_EQ(read_text(errors()), "") << "nothing on standard error";
+        EXPECT_EQ(read_file(errors()), "") << "nothing on standard error";
     }
 }
 
 TEST_F(UnderWayland, EscEndsTheProgramWithZero) {
     start("escape");
-    ASSERT_FALSE(wait_for_line("started ").empty()) << read_text(errors());
+    ASSERT_FALSE(wait_for_line("started ").empty()) << read_file(errors());
     EXPECT_EQ(wait_for_exit(), 0);
-    EXPECT_EQ(read_text(errors()), "");
+    EXPECT_EQ(read_file(errors()), "");
 }
 
 }  // namespace

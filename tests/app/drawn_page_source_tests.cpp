@@ -7,7 +7,7 @@
 #include "tests/support/fake_shell.h"
 #include "tests/ui/window_fixture.h"
 
-namespace pricelookup::testing {
+namespace pricelookup::test {
 namespace {
 
 // Records the text a label held each time it was painted.
@@ -67,4 +67,4 @@ TEST_F(DrawnPageSourceTest, AfterTheWindowIsGoneItOnlyFetches) {
 }
 
 }  // namespace
-}  // namespace pricelookup::testing
+}  // namespace pricelookup::test

@@ -15,9 +15,9 @@
 namespace pricelookup::app {
 namespace {
 
-using testing::FakeControls;
-using testing::FakePageSource;
-using testing::FakeShell;
+using test::FakeControls;
+using test::FakePageSource;
+using test::FakeShell;
 
 constexpr std::string_view prefix = "http://cat.test/index.php?c=SearchList&keyword=";
 

@@ -37,17 +37,18 @@
 #include <vector>
 
 #include "tests/app/wired_window_fixture.h"
+#include "tests/support/child_process.h"
 #include "tests/support/listing_pages.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/report_file.h"
+#include "tests/support/web_view.h"
+#include "tests/support/x11_close_request.h"
 #include "tests/view/support/picture_server.h"
 #include "ui/main_window.h"
 #include "ui/preview_pane.h"
 #include "ui/qt_text.h"
 #include "ui/renderer_memory_watch.h"
 #include "ui/result_list.h"
-#include "tests/support/web_view.h"
-
-extern char** environ;
 
 namespace pricelookup::app {
 namespace {
@@ -55,26 +56,16 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using pricelookup::testing::PictureServer;
+using pricelookup::test::PictureServer;
+using test::count_starting_with;
 using test::Entry;
 using test::LoopbackServer;
+using test::page_of;
+using test::read_lines;
 using test::Reply;
 
 long long milliseconds(Clock::duration d) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
-}
-
-std::string page_of(const std::vector<Entry>& entries) {
-    std::string page = "<html><body><ul>\n";
-    for (const Entry& e : entries) page += test::entry_markup(e);
-    return page;
-}
-
-std::string ok_response(std::string_view body) {
-    return test::http_response(
-        "HTTP/1.0 200 OK",
-        {"Content-Type: text/html; charset=gbk", "Content-Length: " + std::to_string(body.size())},
-        body);
 }
 
 // Runs an event loop until `done` holds or `limit` has passed; gives whether it held.
@@ -269,7 +260,7 @@ TEST_F(HostileWindow, AHugeNameIsListedWholeAndTheListRepaintsInMilliseconds) {
     huge_entry.replace(huge_entry.rfind(marked.name), marked.name.size(), "TV-2");
     huge_entry.replace(huge_entry.find(marked.name), marked.name.size(), listed[1].name);
     body += huge_entry + test::entry_markup(listed[2]);
-    LoopbackServer server({Reply{ok_response(body)}});
+    LoopbackServer server({Reply{test::page_response(body)}});
     open_window("127.0.0.1:" + std::to_string(server.port()));
 
     const auto searched = search();
@@ -584,19 +575,6 @@ TEST_F(HostileWindow, APageThatGrowsPastTheMemoryBoundIsEndedAndTheNextPictureLo
 
 // ---- The ways out of the real program while a page's dialog is open ----
 
-std::vector<std::string> read_lines(const fs::path& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-std::size_t count_starting_with(const std::vector<std::string>& lines, std::string_view prefix) {
-    std::size_t count = 0;
-    for (const auto& line : lines) count += line.rfind(prefix, 0) == 0;
-    return count;
-}
-
 // Sends the window manager's close request for `window`, as a window manager does when
 // the user clicks the close box of the window's frame.
 bool send_close_request(xcb_window_t window) {
@@ -605,27 +583,8 @@ bool send_close_request(xcb_window_t window) {
         xcb_disconnect(connection);
         return false;
     }
-    const auto atom = [connection](std::string_view name) {
-        const auto cookie =
-            xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data());
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-        const xcb_atom_t value = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(reply);
-        return value;
-    };
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = atom("WM_PROTOCOLS");
-    event.data.data32[0] = atom("WM_DELETE_WINDOW");
-    event.data.data32[1] = XCB_CURRENT_TIME;
     // Checked: the server has delivered the event before the connection goes.
-    const xcb_void_cookie_t cookie = xcb_send_event_checked(
-        connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-    xcb_generic_error_t* error = xcb_request_check(connection, cookie);
-    const bool sent = error == nullptr && event.type != XCB_ATOM_NONE;
-    std::free(error);
+    const bool sent = test::send_close_request(connection, window);
     xcb_disconnect(connection);
     return sent;
 }
@@ -653,17 +612,15 @@ class TrappingPage : public ::testing::Test {
     // Starts the program, has it show the trap page and waits for the page's first
     // dialog; gives the main window's X window.
     xcb_window_t start_with_dialog_open() {
-        std::vector<std::string> env_strings;
-        for (char** e = environ; *e != nullptr; ++e) env_strings.emplace_back(*e);
-        env_strings.push_back("PRICELOOKUP_DRIVER_REPORT=" + report().string());
-        env_strings.push_back("PRICELOOKUP_DRIVER_ACTION=steps");
-        env_strings.push_back("PRICELOOKUP_DRIVER_STEPS=page-dialogs;show:" + m_page.url("/trap.html"));
-        std::vector<char*> envp;
-        for (auto& entry : env_strings) envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        std::string program = PROGRAM_DRIVER;
-        char* argv[] = {program.data(), nullptr};
-        if (posix_spawn(&m_program, argv[0], nullptr, nullptr, argv, envp.data()) != 0) return 0;
+        const pid_t program = test::start_child(
+            {PROGRAM_DRIVER},
+            test::environment_with({
+                "PRICELOOKUP_DRIVER_REPORT=" + report().string(),
+                "PRICELOOKUP_DRIVER_ACTION=steps",
+                "PRICELOOKUP_DRIVER_STEPS=page-dialogs;show:" + m_page.url("/trap.html"),
+            }));
+        if (program < 0) return 0;
+        m_program = program;
         if (!wait_for_lines("page-dialog ", 1, 90s)) return 0;
         const std::vector<std::string> lines = read_lines(report());
         for (const std::string& line : lines) {

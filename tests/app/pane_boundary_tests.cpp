@@ -31,27 +31,29 @@
 #include <vector>
 
 #include "tests/app/wired_window_fixture.h"
+#include "tests/support/event_loop_wait.h"
 #include "tests/support/listing_pages.h"
 #include "tests/support/loopback_server.h"
-#include "tests/support/event_loop_wait.h"
+#include "tests/support/report_file.h"
+#include "tests/support/web_view.h"
 #include "tests/view/support/picture_server.h"
 #include "ui/main_window.h"
 #include "ui/page_dialog_texts.h"
 #include "ui/preview_pane.h"
 #include "ui/qt_text.h"
 #include "ui/result_list.h"
-#include "tests/support/web_view.h"
 
 namespace pricelookup::app {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using pricelookup::testing::PictureServer;
-using pricelookup::testing::run_event_loop_for;
-using pricelookup::testing::wait_until;
+using pricelookup::test::PictureServer;
+using pricelookup::test::run_event_loop_for;
+using pricelookup::test::wait_until;
 using test::Entry;
 using test::LoopbackServer;
+using test::read_file;
 using test::Reply;
 
 // The product whose row is clicked: its name is what the clipboard must keep.
@@ -59,13 +61,6 @@ const std::string product_name = "索尼 液晶电视 KD-55X80K";
 
 // What a page tries to put on the clipboard or the selection.
 constexpr std::string_view page_text = "HIJACKED";
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A hostile picture page: a green area that fills the pane, and `on_click` run on every
 // click the page gets (its title then reads "clicked").

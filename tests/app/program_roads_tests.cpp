@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "tests/app/session_manager.h"
-
-extern char** environ;
+#include "tests/support/child_process.h"
+#include "tests/support/report_file.h"
 
 namespace pricelookup::app {
 namespace {
@@ -31,28 +31,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::vector<std::string> read_lines(const fs::path& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-std::size_t count_starting_with(const std::vector<std::string>& lines, std::string_view prefix) {
-    std::size_t count = 0;
-    for (const auto& line : lines) count += line.rfind(prefix, 0) == 0;
-    return count;
-}
-
-// The value of `key=` in a report line, up to the next space; the working directory,
-// which may hold spaces, comes last and runs to the end of the line.
-std::string field(const std::string& line, const std::string& key) {
-    const std::size_t at = line.find(" " + key + "=");
-    if (at == std::string::npos) return {};
-    const std::size_t start = at + key.size() + 2;
-    if (key == "cwd") return line.substr(start);
-    return line.substr(start, line.find(' ', start) - start);
-}
+using test::count_starting_with;
+using test::field;
+using test::read_lines;
+using test::wait_for_exit;
 
 // Environment variables for the program: a value replaces, none removes.
 using Settings = std::map<std::string, std::optional<std::string>>;
@@ -85,48 +67,12 @@ protected:
     // variable of the same name, and one without a value removes it. Standard error
     // goes to `error_file` when one is given.
     pid_t start(std::vector<std::string> argv, const Settings& settings, const fs::path& error_file = {}) {
-        std::vector<std::string> env_strings;
-        for (char** e = environ; *e != nullptr; ++e) {
-            const std::string entry(*e);
-            if (!settings.contains(entry.substr(0, entry.find('=')))) env_strings.push_back(entry);
-        }
-        env_strings.push_back("PRICELOOKUP_DRIVER_REPORT=" + report().string());
-        for (const auto& [name, value] : settings) {
-            if (value) env_strings.push_back(name + "=" + *value);
-        }
-        std::vector<char*> envp;
-        for (auto& s : env_strings) envp.push_back(s.data());
-        envp.push_back(nullptr);
-        std::vector<char*> args;
-        for (auto& a : argv) args.push_back(a.data());
-        args.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        if (!error_file.empty()) {
-            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, error_file.c_str(),
-                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        }
-        pid_t pid = 0;
-        const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        return spawned == 0 ? pid : -1;
-    }
-
-    // Waits for `pid` and gives its exit status, or -1000 when it had to be killed
-    // after `limit`.
-    static int wait_for_exit(pid_t pid, std::chrono::seconds limit = 90s) {
-        if (pid < 0) return -2000;
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        int status = 0;
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                return -1000;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -3000 - WTERMSIG(status);
+        std::vector<std::string> changes;
+        changes.push_back("PRICELOOKUP_DRIVER_REPORT=" + report().string());
+        for (const auto& [name, value] : settings)
+            changes.push_back(value ? name + "=" + *value : name);
+        return test::start_child(argv, test::environment_with(changes),
+                                 test::errors_to(error_file));
     }
 
     int run(std::vector<std::string> argv, const Settings& settings, const fs::path& error_file = {}) {
@@ -338,7 +284,7 @@ TEST_F(ProgramRoads, AnotherPlatformThanX11StillStartsWithoutADisplay) {
 // running, and so does its save before the session ends; the end of the session
 // itself ends it as the close box does, with the clean-up and exit code 0.
 TEST_F(ProgramRoads, ASessionCheckpointLeavesTheProgramRunningTheSessionsEndEndsIt) {
-    testing::SessionManager session;
+    test::SessionManager session;
     const pid_t program = start({PROGRAM_DRIVER}, {{"PRICELOOKUP_DRIVER_ACTION", "idle"},
                                                    {"SESSION_MANAGER", session.address()}});
     ASSERT_TRUE(session.wait_for_client(60s)) << "the program did not join the session";

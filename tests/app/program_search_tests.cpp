@@ -22,33 +22,23 @@
 #include <vector>
 
 #include "catalogue/product_file.h"
-#include "webpane/web_pane.h"
 #include "tests/catalogue/catalogue_process.h"
-#include "tests/support/search_page_server.h"
+#include "tests/support/child_process.h"
 #include "tests/support/loopback_server.h"
-
-extern char** environ;
+#include "tests/support/report_file.h"
+#include "tests/support/search_page_server.h"
+#include "tests/support/status_texts.h"
+#include "webpane/web_pane.h"
 
 namespace pricelookup::app {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using test::count_message;
+using test::field;
 using test::SearchPageServer;
 using Clock = SearchPageServer::Clock;
-
-std::string count_message(int n) {
-    return "当前页共搜到" + std::to_string(n) + "条结果";
-}
-
-// The value of `key=` in a report line, up to the next space; names runs to the end.
-std::string field(const std::string& line, const std::string& key) {
-    const std::size_t at = line.find(" " + key + "=");
-    if (at == std::string::npos) return {};
-    const std::size_t start = at + key.size() + 2;
-    if (key == "names") return line.substr(start);
-    return line.substr(start, line.find(' ', start) - start);
-}
 
 // "1.<name 1>|2.<name 2>|..." for the rows of a catalogue page.
 std::string page_names(std::string_view keyword, std::string_view page, int entries = 3) {
@@ -88,12 +78,7 @@ class ProgramSearch : public ::testing::Test {
 
     fs::path report() const { return m_directory / "report.txt"; }
 
-    std::vector<std::string> lines() const {
-        std::ifstream in(report());
-        std::vector<std::string> result;
-        for (std::string line; std::getline(in, line);) result.push_back(line);
-        return result;
-    }
+    std::vector<std::string> lines() const { return test::read_lines(report()); }
 
     // The line of the report starting with `prefix`, or "" when there is none.
     std::string line(std::string_view prefix) const {
@@ -110,25 +95,15 @@ class ProgramSearch : public ::testing::Test {
 
     void start(const std::string& catalogue_host, const std::string& action,
                const std::string& steps = "") {
-        std::vector<std::string> env_strings;
-        for (char** e = environ; *e != nullptr; ++e) env_strings.emplace_back(*e);
-        env_strings.push_back("PRICELOOKUP_DRIVER_REPORT=" + report().string());
-        env_strings.push_back("PRICELOOKUP_DRIVER_ACTION=" + action);
-        env_strings.push_back("PRICELOOKUP_DRIVER_STEPS=" + steps);
-        env_strings.push_back("PRICELOOKUP_DRIVER_CATALOGUE=" + catalogue_host);
-        std::vector<char*> envp;
-        for (auto& s : env_strings) envp.push_back(s.data());
-        envp.push_back(nullptr);
-        std::string program = m_program.string();
-        char* argv[] = {program.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        if (!m_error_file.empty()) {
-            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, m_error_file.c_str(),
-                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        }
-        ASSERT_EQ(posix_spawn(&m_pid, argv[0], &actions, nullptr, argv, envp.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
+        m_pid = test::start_child({m_program.string()},
+                                  test::environment_with({
+                                      "PRICELOOKUP_DRIVER_REPORT=" + report().string(),
+                                      "PRICELOOKUP_DRIVER_ACTION=" + action,
+                                      "PRICELOOKUP_DRIVER_STEPS=" + steps,
+                                      "PRICELOOKUP_DRIVER_CATALOGUE=" + catalogue_host,
+                                  }),
+                                  test::errors_to(m_error_file));
+        ASSERT_GT(m_pid, 0);
     }
 
     // Standard error of the program started next goes to `path`.
@@ -146,21 +121,10 @@ class ProgramSearch : public ::testing::Test {
         return false;
     }
 
-    // The exit status, or -1000 when the program had to be killed.
+    // The exit status, or test::child_killed_after_limit when the program had to be
+    // killed.
     int wait_for_exit(std::chrono::seconds limit = 90s) {
-        const auto deadline = Clock::now() + limit;
-        int status = 0;
-        while (waitpid(m_pid, &status, WNOHANG) == 0) {
-            if (Clock::now() > deadline) {
-                kill(m_pid, SIGKILL);
-                waitpid(m_pid, &status, 0);
-                m_pid = -1;
-                return -1000;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -3000 - WTERMSIG(status);
+        return test::wait_for_exit(std::exchange(m_pid, -1), limit);
     }
 
     static bool have_xdotool() { return std::system("command -v xdotool > /dev/null") == 0; }
@@ -452,10 +416,7 @@ TEST_F(ProgramWithSampleCatalogue, ANormalSessionPrintsNothingOnStandardError) {
     // A desktop session gives its programs a runtime directory; without one the
     // toolkit says that it made one up.
     if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
-        const fs::path runtime = directory() / "runtime";
-        fs::create_directories(runtime);
-        fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", test::make_runtime_directory(directory()).c_str(), 1);
     }
     const fs::path errors = directory() / "stderr.txt";
     capture_errors(errors);
@@ -532,10 +493,7 @@ TEST_P(WebPaneLibrary, DecidesWhetherThePaneShowsPicturesAndNothingElse) {
     ASSERT_TRUE(catalogue.ready()) << catalogue.stderr_text();
     ::unsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     // A runtime directory of the case's own, as a desktop session gives its programs.
-    const fs::path runtime = directory() / "runtime";
-    fs::create_directories(runtime);
-    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", test::make_runtime_directory(directory()).c_str(), 1);
     // The program as an install lays it out, under a prefix of the test's own.
     const fs::path bin = directory() / "prefix" / "bin";
     fs::create_directories(bin);

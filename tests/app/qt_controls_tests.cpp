@@ -24,7 +24,7 @@
 #include "ui/result_list.h"
 #include "ui/window_definition.h"
 
-namespace pricelookup::testing {
+namespace pricelookup::test {
 
 // The control operations on a real, shown window.
 class QtControlsHarness {
@@ -251,4 +251,4 @@ TEST_F(QtControlsTest, AHandlerStillRunningWhenTheProgramEndsStopsAtItsNextOpera
 }
 
 }  // namespace
-}  // namespace pricelookup::testing
+}  // namespace pricelookup::test

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace pricelookup::testing {
+namespace pricelookup::test {
 namespace {
 
 SessionManager* manager_of(SmPointer data) { return static_cast<SessionManager*>(data); }
@@ -159,4 +159,4 @@ void SessionManager::die() {
     IceFlush(static_cast<IceConn>(m_ice_connection));
 }
 
-}  // namespace pricelookup::testing
+}  // namespace pricelookup::test

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <string>
 
-namespace pricelookup::testing {
+namespace pricelookup::test {
 
 class SessionManager {
 public:
@@ -59,4 +59,4 @@ private:
     bool m_client_gone = false;
 };
 
-}  // namespace pricelookup::testing
+}  // namespace pricelookup::test

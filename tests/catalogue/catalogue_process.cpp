@@ -10,17 +10,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/report_file.h"
+
 namespace pricelookup::test {
-namespace {
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return std::move(text).str();
-}
-
-}  // namespace
 
 CatalogueProcess::CatalogueProcess(std::vector<std::string> arguments) {
     char stderr_template[] = "/tmp/catalogue-stderr-XXXXXX";

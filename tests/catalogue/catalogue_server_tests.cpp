@@ -26,21 +26,18 @@
 #include "tests/catalogue/catalogue_process.h"
 #include "tests/catalogue/raw_http.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/process_memory.h"
+#include "tests/support/report_file.h"
 
 namespace pricelookup::catalogue {
 namespace {
 
 using test::CatalogueProcess;
+using test::peak_rss_kib;
 using test::raw_get;
+using test::read_file;
 
 constexpr std::size_t per_page = 20;
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return std::move(text).str();
-}
 
 const std::vector<Product>& data_file_products() {
     static const std::vector<Product> products = [] {
@@ -332,13 +329,6 @@ class CatalogueProgram : public testing::Test {
 };
 
 // The peak resident memory of process `pid`, in KiB (VmHWM).
-long peak_rss_kib(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    }
-    return -1;
-}
 
 // A request announcing a body the catalogue does not take is answered as soon as its
 // head is in, and the body sent after it costs the server no memory.

@@ -17,6 +17,7 @@
 
 #include "fetch/http_read.h"
 #include "tests/fetch/proxy_exchange.h"
+#include "tests/fetch/short_limits.h"
 #include "tests/support/loopback_server.h"
 
 namespace pricelookup::fetch {
@@ -25,6 +26,7 @@ namespace {
 using namespace std::chrono_literals;
 using test::LoopbackServer;
 using test::Reply;
+using test::short_limits;
 
 struct GnomeProxy {
     std::string mode = "manual";
@@ -58,13 +60,6 @@ class DesktopProxy : public testing::Test {
             << "[system/proxy]\nmode='" << proxy.mode << "'\nignore-hosts=" << proxy.ignore_hosts
             << "\n\n[system/proxy/http]\nhost='127.0.0.1'\nport=" << proxy.http_port
             << "\n\n[system/proxy/https]\nhost='127.0.0.1'\nport=" << proxy.https_port << "\n";
-    }
-
-    static FetchLimits short_limits() {
-        FetchLimits limits;
-        limits.connect_timeout = 300ms;
-        limits.total_timeout = 500ms;
-        return limits;
     }
 
   private:

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fetch/http_read.h"
+#include "tests/fetch/short_limits.h"
 #include "tests/support/loopback_server.h"
 
 namespace pricelookup::fetch {
@@ -20,6 +21,7 @@ using namespace std::string_literals;
 using test::http_response;
 using test::LoopbackServer;
 using test::Reply;
+using test::short_limits;
 
 constexpr std::string_view user_agent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 
@@ -41,14 +43,9 @@ protected:
     static std::string host_of(const LoopbackServer& server) {
         return "127.0.0.1:" + std::to_string(server.port());
     }
-    // Short limits keep the failure tests fast; the defaults are checked separately.
-    static FetchLimits short_limits() {
-        FetchLimits limits;
-        limits.connect_timeout = 300ms;
-        limits.total_timeout = 500ms;
-        return limits;
-    }
 };
+
+// Short limits keep the failure tests fast; the defaults are checked separately.
 
 TEST_F(HttpRead, SendsExactlyTheRequestLineAndThreeHeaders) {
     LoopbackServer server({ok("<html>page</html>")});

@@ -10,6 +10,7 @@
 #include "fetch/http_read.h"
 #include "fetch/system_proxy.h"
 #include "tests/fetch/proxy_exchange.h"
+#include "tests/fetch/short_limits.h"
 #include "tests/support/loopback_server.h"
 
 namespace pricelookup::fetch {
@@ -18,6 +19,7 @@ namespace {
 using namespace std::chrono_literals;
 using test::LoopbackServer;
 using test::Reply;
+using test::short_limits;
 
 struct AnswersCase {
     const char* name;
@@ -93,12 +95,6 @@ class EnvironmentProxyFetch : public testing::Test {
     void TearDown() override { test::clear_proxy_environment(); }
     static void use_proxy(std::uint16_t port) {
         ::setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(port)).c_str(), 1);
-    }
-    static FetchLimits short_limits() {
-        FetchLimits limits;
-        limits.connect_timeout = 300ms;
-        limits.total_timeout = 500ms;
-        return limits;
     }
 };
 

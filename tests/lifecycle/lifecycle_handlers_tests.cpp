@@ -7,7 +7,7 @@
 namespace pricelookup::lifecycle {
 namespace {
 
-using testing::FakeShell;
+using test::FakeShell;
 
 TEST(RefreshCommand, EndsThisInstanceEvenWhenTheNewOneCannotStart) {
     FakeShell shell;

@@ -13,17 +13,13 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/report_file.h"
+
 namespace pricelookup::lifecycle {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test::read_file;
 
 // Waits for a file that a started program writes at its end.
 bool wait_for_file(const fs::path& path) {

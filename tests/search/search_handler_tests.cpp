@@ -18,19 +18,17 @@
 #include "tests/support/fake_controls.h"
 #include "tests/support/fake_page_source.h"
 #include "tests/support/listing_pages.h"
+#include "tests/support/status_texts.h"
 
 namespace pricelookup::search {
 namespace {
 
-using testing::FakeControls;
-using testing::FakePageSource;
+using test::count_message;
+using test::FakeControls;
+using test::FakePageSource;
 
 constexpr std::string_view searching = "请稍后，正在搜索相关数据... ...";
 constexpr std::string_view nothing_found = "没搜到资源！是否已连网?";
-
-std::string count_message(int n) {
-    return "当前页共搜到" + std::to_string(n) + "条结果";
-}
 
 test::Entry numbered_entry(std::string_view tag, int i) {
     test::Entry entry;

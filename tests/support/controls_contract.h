@@ -21,7 +21,7 @@
 
 #include "controls/controls.h"
 
-namespace pricelookup::testing {
+namespace pricelookup::test {
 
 template <typename Harness>
 class ControlsContract : public ::testing::Test {
@@ -215,4 +215,4 @@ REGISTER_TYPED_TEST_SUITE_P(ControlsContract, AppendRowNumbersRowsFromZeroAndAga
                             SetFocusPutsTheFocusIntoTheKeywordBox,
                             ShowMessageShowsTheTextWithItsIconAndReturnsOnceClosed);
 
-}  // namespace pricelookup::testing
+}  // namespace pricelookup::test

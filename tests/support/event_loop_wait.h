@@ -12,7 +12,7 @@
 #include <chrono>
 #include <functional>
 
-namespace pricelookup::testing {
+namespace pricelookup::test {
 
 // Runs the event loop until `done` holds, at most `timeout`; gives whether it held.
 // `done` is checked before the loop starts and every few milliseconds in it.
@@ -44,4 +44,4 @@ inline void run_event_loop_for(std::chrono::milliseconds duration) {
     loop.exec();
 }
 
-}  // namespace pricelookup::testing
+}  // namespace pricelookup::test

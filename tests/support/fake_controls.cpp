@@ -2,7 +2,7 @@
 
 #include "ui/window_definition.h"
 
-namespace pricelookup::testing {
+namespace pricelookup::test {
 
 FakeControls::FakeControls() {
     for (std::size_t i = 0; i < status_parts.size(); ++i) {
@@ -72,4 +72,4 @@ bool FakeControls::copy_to_clipboard(std::string_view text) {
     return true;
 }
 
-}  // namespace pricelookup::testing
+}  // namespace pricelookup::test

@@ -14,7 +14,7 @@
 
 #include "controls/controls.h"
 
-namespace pricelookup::testing {
+namespace pricelookup::test {
 
 class FakeControls final : public controls::Controls {
 public:
@@ -72,4 +72,4 @@ public:
     std::string clipboard = "former clipboard contents";
 };
 
-}  // namespace pricelookup::testing
+}  // namespace pricelookup::test

@@ -11,7 +11,7 @@
 
 #include "search/page_source.h"
 
-namespace pricelookup::testing {
+namespace pricelookup::test {
 
 class FakePageSource final : public search::PageSource {
   public:
@@ -29,4 +29,4 @@ class FakePageSource final : public search::PageSource {
     std::vector<std::string> addresses;
 };
 
-}  // namespace pricelookup::testing
+}  // namespace pricelookup::test

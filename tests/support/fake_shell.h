@@ -11,7 +11,7 @@
 #include "lifecycle/program_end.h"
 #include "lifecycle/shell.h"
 
-namespace pricelookup::testing {
+namespace pricelookup::test {
 
 class FakeShell final : public lifecycle::Shell {
 public:
@@ -43,4 +43,10 @@ public:
     std::vector<std::pair<std::int32_t, std::string>> fatal_errors;
 };
 
+}  // namespace pricelookup::test
+
+// The view's window fixture (tests/view/window_under_test.h) still declares itself in
+// the old helper namespace and finds the fake shell there.
+namespace pricelookup::testing {
+using test::FakeShell;
 }  // namespace pricelookup::testing

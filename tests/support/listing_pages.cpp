@@ -53,4 +53,31 @@ std::string hostile_page(std::size_t size) {
     return page;
 }
 
+std::string page_of(const std::vector<Entry>& entries) {
+    std::string page = "<html><body><ul>\n";
+    for (const Entry& e : entries) page += entry_markup(e);
+    return page;
+}
+
+std::vector<Entry> distinct_entries(int count) {
+    std::vector<Entry> result;
+    for (int i = 1; i <= count; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string day = (i < 10 ? "0" : "") + n;
+        result.push_back({"\xB5\xE7\xCA\xD3 TV-" + n, "\xB9\xE6\xB8\xF1 " + n, "\xBC\xDB\xB8\xF1",
+                          n + "999", "2024-01-" + day, "http://127.0.0.1:9/p/" + n + ".jpg"});
+    }
+    return result;
+}
+
+std::vector<std::vector<std::string>> rows_for(const std::vector<Entry>& listed) {
+    std::vector<std::vector<std::string>> rows;
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const Entry& e = listed[i];
+        rows.push_back(
+            {std::to_string(i + 1), e.name, e.spec, e.price_label, e.price, e.date, e.picture});
+    }
+    return rows;
+}
+
 }  // namespace pricelookup::test

@@ -26,6 +26,8 @@ namespace {
 
 constexpr std::chrono::milliseconds request_wait{2000};
 
+}  // namespace
+
 int open_loopback_listener(int backlog, std::uint16_t& port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) throw std::runtime_error("socket failed");
@@ -53,8 +55,6 @@ bool send_all(int fd, std::string_view bytes) {
     }
     return true;
 }
-
-}  // namespace
 
 LoopbackServer::LoopbackServer(std::vector<Reply> replies) : m_replies(std::move(replies)) {
     m_listener = open_loopback_listener(16, m_port);
@@ -197,6 +197,13 @@ std::string http_response(std::string_view status_line, const std::vector<std::s
     response += "\r\n";
     response += body;
     return response;
+}
+
+std::string page_response(std::string_view body) {
+    return http_response(
+        "HTTP/1.0 200 OK",
+        {"Content-Type: text/html; charset=gbk", "Content-Length: " + std::to_string(body.size())},
+        body);
 }
 
 }  // namespace pricelookup::test

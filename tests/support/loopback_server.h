@@ -97,6 +97,15 @@ private:
     std::uint16_t m_port = 0;
 };
 
+// A socket listening on 127.0.0.1 at an ephemeral port, whose number it writes to
+// `port`; throws std::runtime_error when it cannot listen. The servers here build on it.
+//   std::uint16_t port = 0; const int listener = open_loopback_listener(16, port);
+int open_loopback_listener(int backlog, std::uint16_t& port);
+
+// Sends all of `bytes` on `fd`, again after an interruption; false once the peer is gone.
+//   send_all(connection, http_response("HTTP/1.0 200 OK", {}, "page"));
+bool send_all(int fd, std::string_view bytes);
+
 // A port on 127.0.0.1 that was free a moment ago and where nothing listens, so that
 // connecting to it is refused.
 std::uint16_t refusing_port();
@@ -104,5 +113,9 @@ std::uint16_t refusing_port();
 // A plain HTTP response with the given header lines (each without CR LF) and body.
 std::string http_response(std::string_view status_line, const std::vector<std::string>& headers,
                           std::string_view body);
+
+// An HTTP/1.0 200 answer with `body` as a GBK page, its length announced.
+//   LoopbackServer server({Reply{page_response(page_of(distinct_entries(2)))}});
+std::string page_response(std::string_view body);
 
 }  // namespace pricelookup::test

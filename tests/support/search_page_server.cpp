@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "tests/support/listing_pages.h"
+#include "tests/support/loopback_server.h"
 
 namespace pricelookup::test {
 namespace {
@@ -55,34 +56,16 @@ std::string query_value(std::string_view target, std::string_view key) {
     return {};
 }
 
-bool send_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR) continue;
-        if (sent <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(sent));
-    }
-    return true;
-}
-
 }  // namespace
 
 SearchPageServer::SearchPageServer(int entries, std::string slow_keyword,
                                  std::chrono::milliseconds slow_delay)
     : m_entries(entries), m_slow_keyword(std::move(slow_keyword)), m_slow_delay(slow_delay) {
-    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;  // an ephemeral port
-    if (m_listener < 0 ||
-        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(m_listener, 16) != 0 || ::pipe2(m_wake, O_CLOEXEC) != 0) {
-        throw std::runtime_error("catalogue server: cannot listen on 127.0.0.1");
+    m_listener = open_loopback_listener(16, m_port);
+    if (::pipe2(m_wake, O_CLOEXEC) != 0) {
+        ::close(m_listener);
+        throw std::runtime_error("search page server: pipe failed");
     }
-    socklen_t length = sizeof address;
-    ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-    m_port = ntohs(address.sin_port);
     m_thread = std::thread([this] { serve(); });
 }
 

@@ -22,7 +22,7 @@
 namespace pricelookup::ui {
 namespace {
 
-using AccessibleNames = testing::ShownWindow;
+using AccessibleNames = test::ShownWindow;
 
 // The interface of `widget` as met on the way down from `root`, or null when the
 // tree does not lead to it.

@@ -33,7 +33,7 @@ namespace pricelookup::ui {
 namespace {
 
 namespace d = definition;
-using MainWindowTest = testing::ShownWindow;
+using MainWindowTest = test::ShownWindow;
 
 QRect rect_of(const d::Rect& r) { return {r.left, r.top, r.width, r.height}; }
 
@@ -396,7 +396,7 @@ TEST_F(MainWindowTest, SpaceOnTheFocusedSearchButtonClicksIt) {
     EXPECT_EQ(clicks.count(), 1);
 }
 
-class ResultListClicks : public testing::ShownWindow {
+class ResultListClicks : public test::ShownWindow {
 protected:
     void SetUp() override {
         ShownWindow::SetUp();

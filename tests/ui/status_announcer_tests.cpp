@@ -15,7 +15,7 @@
 namespace pricelookup::ui {
 namespace {
 
-using StatusAnnouncements = testing::ShownWindow;
+using StatusAnnouncements = test::ShownWindow;
 
 TEST_F(StatusAnnouncements, WhatIsWrittenWhileTheProgramIsBusyIsAnnouncedOnceByItsLastText) {
     struct Write {

@@ -11,7 +11,7 @@
 #include "ui/main_window.h"
 #include "ui/qt_text.h"
 
-namespace pricelookup::testing {
+namespace pricelookup::test {
 
 class ShownWindow : public ::testing::Test {
 protected:
@@ -30,4 +30,4 @@ protected:
     std::unique_ptr<ui::MainWindow> window;
 };
 
-}  // namespace pricelookup::testing
+}  // namespace pricelookup::test

@@ -19,8 +19,10 @@
 #include "ui/preview_pane.h"
 #include "tests/support/web_view.h"
 
-namespace pricelookup::testing {
+namespace pricelookup::test {
 namespace {
+
+using testing::WindowUnderTest;
 
 using namespace std::chrono_literals;
 
@@ -303,4 +305,4 @@ TEST_F(PreviewDialogs, APageThatCallsAlertOpensADialogOfTheView) {
 }
 
 }  // namespace
-}  // namespace pricelookup::testing
+}  // namespace pricelookup::test

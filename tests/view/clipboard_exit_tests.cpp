@@ -24,7 +24,7 @@
 
 extern char** environ;
 
-namespace pricelookup::testing {
+namespace pricelookup::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -238,4 +238,4 @@ INSTANTIATE_TEST_SUITE_P(Roads, ClipboardAfterExit,
                          });
 
 }  // namespace
-}  // namespace pricelookup::testing
+}  // namespace pricelookup::test

@@ -9,9 +9,9 @@ namespace pricelookup::view {
 namespace {
 
 TEST(ClockHandler, WritesTheGivenTimeIntoPartTwoAndLeavesEverythingElse) {
-    testing::FakeControls controls;
+    test::FakeControls controls;
     controls.append_row("1");
-    const testing::FakeControls before = controls;
+    const test::FakeControls before = controls;
     show_time(controls, {2024, 3, 5, 0, 0, 0});
     EXPECT_EQ(controls.status_parts[2], "2024年3月5日");
     show_time(controls, {2024, 3, 5, 0, 0, 1});
@@ -24,7 +24,7 @@ TEST(ClockHandler, WritesTheGivenTimeIntoPartTwoAndLeavesEverythingElse) {
 }
 
 TEST(ClockHandler, ShowsTheCurrentLocalTime) {
-    testing::FakeControls controls;
+    test::FakeControls controls;
     ASSERT_EQ(controls.status_parts[2], "时间");
     const auto before = std::chrono::system_clock::now();
     clock_handler(controls);

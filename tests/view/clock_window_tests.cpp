@@ -13,8 +13,10 @@
 #include "ui/period_timer.h"
 #include "view/date_time.h"
 
-namespace pricelookup::testing {
+namespace pricelookup::test {
 namespace {
+
+using testing::WindowUnderTest;
 
 using namespace std::chrono;
 
@@ -146,4 +148,4 @@ TEST_F(ClockDuringASlowSearch, StandsStillDuringTheSearchAndShowsTheCurrentTimeR
 }
 
 }  // namespace
-}  // namespace pricelookup::testing
+}  // namespace pricelookup::test

@@ -21,8 +21,10 @@
 #include "ui/preview_pane.h"
 #include "tests/support/web_view.h"
 
-namespace pricelookup::testing {
+namespace pricelookup::test {
 namespace {
+
+using testing::WindowUnderTest;
 
 using namespace std::chrono_literals;
 
@@ -132,4 +134,4 @@ TEST_F(FirstPicture, KeepsTheWindowsXWindowAndNeverDrawsItBlack) {
 }
 
 }  // namespace
-}  // namespace pricelookup::testing
+}  // namespace pricelookup::test

@@ -9,7 +9,7 @@
 namespace pricelookup::view {
 namespace {
 
-using testing::FakeControls;
+using test::FakeControls;
 
 // A list as a search leaves it: ordinals in column 0, the six fields after them.
 class ItemActivation : public ::testing::Test {

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace pricelookup::testing {
+namespace pricelookup::test {
 
 namespace {
 
@@ -137,4 +137,4 @@ void PictureServer::serve(int connection) {
     ::close(connection);
 }
 
-}  // namespace pricelookup::testing
+}  // namespace pricelookup::test

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-namespace pricelookup::testing {
+namespace pricelookup::test {
 
 class PictureServer {
   public:
@@ -56,4 +56,4 @@ class PictureServer {
     std::thread m_acceptor;
 };
 
-}  // namespace pricelookup::testing
+}  // namespace pricelookup::test

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/report_file.h"
 #include "tests/view/support/picture_server.h"
 
 extern char** environ;
@@ -33,15 +34,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using test::read_file;
 
 constexpr std::size_t mib = std::size_t{1} << 20;
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // UTF-8 bytes from a u8 literal; the narrow literals here are GBK.
 std::string utf8(std::u8string_view text) {
@@ -159,7 +154,7 @@ class AddressSpaceLimits : public ::testing::Test {
 
   private:
     fs::path m_directory;
-    testing::PictureServer m_pictures{
+    test::PictureServer m_pictures{
         "image/svg+xml",
         "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='200'>"
         "<rect width='200' height='200' fill='rgb(0,0,255)'/></svg>"};

@@ -27,6 +27,8 @@
 #include "tests/app/wired_window_fixture.h"
 #include "tests/support/listing_pages.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/process_memory.h"
+#include "tests/support/status_texts.h"
 #include "ui/main_window.h"
 
 namespace pricelookup::app {
@@ -34,56 +36,20 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using test::count_message;
 using test::Entry;
 using test::LoopbackServer;
+using test::page_of;
+using test::peak_rss_kib;
 using test::Reply;
+using test::rows_for;
 using Rows = std::vector<std::vector<std::string>>;
 
 // The program's own bounds, with room for a busy machine.
 const fetch::FetchLimits fetch_limits;
 constexpr auto margin = 10s;
 
-std::string count_message(std::size_t n) {
-    return "当前页共搜到" + std::to_string(n) + "条结果";
-}
-
 const std::string page_start = "<html><body><ul>\n";
-
-std::string page_of(const std::vector<Entry>& entries) {
-    std::string page = page_start;
-    for (const Entry& e : entries) page += test::entry_markup(e);
-    return page;
-}
-
-// Entries that differ in every field, so that a lost or shifted cell shows.
-std::vector<Entry> entries(int count) {
-    std::vector<Entry> result;
-    for (int i = 1; i <= count; ++i) {
-        const std::string n = std::to_string(i);
-        result.push_back({"\xB5\xE7\xCA\xD3 TV-" + n, "\xB9\xE6\xB8\xF1 " + n, "\xBC\xDB\xB8\xF1",
-                          n + "999", "2024-01-" + n, "http://127.0.0.1:9/p/" + n + ".jpg"});
-    }
-    return result;
-}
-
-Rows rows_for(const std::vector<Entry>& listed) {
-    Rows rows;
-    for (std::size_t i = 0; i < listed.size(); ++i) {
-        const Entry& e = listed[i];
-        rows.push_back(
-            {std::to_string(i + 1), e.name, e.spec, e.price_label, e.price, e.date, e.picture});
-    }
-    return rows;
-}
-
-// The peak resident memory of this process so far, in KiB (VmHWM).
-long peak_rss_kib() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    }
-    return -1;
-}
 
 long long milliseconds(Clock::duration duration) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(duration).count();
@@ -105,7 +71,7 @@ std::string host_of(const LoopbackServer& server) {
 // ---- The page fetch ----
 
 TEST_F(HostileFetch, ChunkedTrailersWithoutEndKeepMemoryBoundedAndListTheEntries) {
-    const std::vector<Entry> listed = entries(2);
+    const std::vector<Entry> listed = test::distinct_entries(2);
     const std::string page = page_of(listed);
     char chunk_size[32];
     std::snprintf(chunk_size, sizeof chunk_size, "%zx", page.size());
@@ -129,7 +95,7 @@ TEST_F(HostileFetch, ChunkedTrailersWithoutEndKeepMemoryBoundedAndListTheEntries
 
 TEST_F(HostileFetch, SlowButLivePageIsListedWhole) {
     // Twenty entries, one every 0.8 s: longer in all than the stall window.
-    const std::vector<Entry> listed = entries(20);
+    const std::vector<Entry> listed = test::distinct_entries(20);
     const std::string page = page_of(listed);
     std::vector<Reply::Later> later;
     for (const Entry& e : listed) later.push_back({800ms, test::entry_markup(e)});
@@ -149,7 +115,7 @@ TEST_F(HostileFetch, SlowButLivePageIsListedWhole) {
 
 TEST_F(HostileFetch, DrippingServerIsCutOffAtTheStallBound) {
     // Two entries at once, then 50 bytes a second: under 1 KiB in any 15 s.
-    const std::vector<Entry> listed = entries(2);
+    const std::vector<Entry> listed = test::distinct_entries(2);
     std::vector<Reply::Later> later(60, Reply::Later{1s, std::string(50, ' ')});
     LoopbackServer server({{test::http_response("HTTP/1.0 200 OK", {}, page_of(listed)),
                             Reply::Ending::close, 0, later}});

@@ -18,7 +18,8 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/child_process.h"
+#include "tests/support/report_file.h"
 
 namespace pricelookup::app {
 namespace {
@@ -26,29 +27,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> read_lines(const fs::path& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-// The value of `key=` in a report line of the driver, up to the next space; the
-// working directory comes last and runs to the end of the line.
-std::string field(const std::string& line, const std::string& key) {
-    const std::size_t at = line.find(" " + key + "=");
-    if (at == std::string::npos) return {};
-    const std::size_t start = at + key.size() + 2;
-    if (key == "cwd") return line.substr(start);
-    return line.substr(start, line.find(' ', start) - start);
-}
+using test::field;
+using test::read_file;
+using test::read_lines;
+using test::wait_for_exit;
 
 // The value of `key=` in the [Desktop Entry] of a desktop file, or "" without it.
 std::string desktop_value(const fs::path& file, const std::string& key) {
@@ -73,40 +55,11 @@ int run_command(const std::string& command) { return std::system(command.c_str()
 
 std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
-// Starts `program` in `directory` with `settings` added to this environment.
+// Starts `program` in `directory` with `settings` set in this environment.
 pid_t start_in(const fs::path& directory, const fs::path& program, const std::vector<std::string>& settings) {
-    std::vector<std::string> env_strings;
-    for (char** e = environ; *e != nullptr; ++e) env_strings.emplace_back(*e);
-    env_strings.insert(env_strings.end(), settings.begin(), settings.end());
-    std::vector<char*> envp;
-    for (auto& s : env_strings) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::string path = program.string();
-    char* argv[] = {path.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-    pid_t pid = -1;
-    if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-// The exit status of `pid`, or a negative number when it was killed by a signal or
-// had to be killed after `limit`.
-int wait_for_exit(pid_t pid, std::chrono::seconds limit = 90s) {
-    if (pid < 0) return -2000;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1000;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -3000 - WTERMSIG(status);
+    test::ChildOptions options;
+    options.directory = directory;
+    return test::start_child({program.string()}, test::environment_with(settings), options);
 }
 
 template <typename Condition>

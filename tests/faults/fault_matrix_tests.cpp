@@ -29,15 +29,17 @@
 
 #include "fetch/fetch_limits.h"
 #include "tests/app/wired_window_fixture.h"
+#include "tests/support/event_loop_wait.h"
 #include "tests/support/listing_pages.h"
 #include "tests/support/loopback_server.h"
-#include "tests/support/event_loop_wait.h"
+#include "tests/support/process_memory.h"
+#include "tests/support/status_texts.h"
+#include "tests/support/web_view.h"
 #include "tests/view/support/picture_server.h"
 #include "ui/main_window.h"
 #include "ui/preview_pane.h"
 #include "ui/qt_text.h"
 #include "ui/result_list.h"
-#include "tests/support/web_view.h"
 
 namespace pricelookup::app {
 namespace {
@@ -45,76 +47,19 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using test::count_message;
 using test::Entry;
 using test::LoopbackServer;
+using test::page_of;
+using test::peak_rss_kib;
 using test::Reply;
+using test::rows_for;
 using Rows = std::vector<std::vector<std::string>>;
 
 const std::string no_result = "没搜到资源！是否已连网?";
 // How long one fetch may block the window at most, with room for a busy machine.
 const fetch::FetchLimits fetch_limits;
 constexpr auto margin = 10s;
-
-std::string count_message(std::size_t n) {
-    return "当前页共搜到" + std::to_string(n) + "条结果";
-}
-
-std::string page_of(const std::vector<Entry>& entries) {
-    std::string page = "<html><body><ul>\n";
-    for (const Entry& e : entries) page += test::entry_markup(e);
-    return page;
-}
-
-std::string ok_response(std::string_view body) {
-    return test::http_response(
-        "HTTP/1.0 200 OK",
-        {"Content-Type: text/html; charset=gbk", "Content-Length: " + std::to_string(body.size())},
-        body);
-}
-
-// Entries that differ in every field, so that a lost or shifted cell shows.
-std::vector<Entry> entries(int count) {
-    std::vector<Entry> result;
-    for (int i = 1; i <= count; ++i) {
-        const std::string n = std::to_string(i);
-        result.push_back({"\xB5\xE7\xCA\xD3 TV-" + n, "\xB9\xE6\xB8\xF1 " + n, "\xBC\xDB\xB8\xF1",
-                          n + "999", "2024-01-0" + n, "http://127.0.0.1:9/p/" + n + ".jpg"});
-    }
-    return result;
-}
-
-// The rows a user should see for `listed`: ordinal and the six fields unchanged.
-Rows rows_for(const std::vector<Entry>& listed) {
-    Rows rows;
-    for (std::size_t i = 0; i < listed.size(); ++i) {
-        const Entry& e = listed[i];
-        rows.push_back(
-            {std::to_string(i + 1), e.name, e.spec, e.price_label, e.price, e.date, e.picture});
-    }
-    return rows;
-}
-
-// A port on 127.0.0.1 where nothing listens: bound for a moment, then let go.
-std::uint16_t closed_port() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
-// The peak resident memory of this process so far, in KiB (VmHWM).
-long peak_rss_kib() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    }
-    return -1;
-}
 
 std::string host_of(const LoopbackServer& server) {
     return "127.0.0.1:" + std::to_string(server.port());
@@ -180,7 +125,9 @@ TEST_P(UnreachableCatalogue, ShowsTheNoResultTextWithinTheConnectBound) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, UnreachableCatalogue,
     ::testing::Values(Unreachable{"connection_refused",
-                                  [] { return "127.0.0.1:" + std::to_string(closed_port()); }},
+                                  [] {
+                                      return "127.0.0.1:" + std::to_string(test::refusing_port());
+                                  }},
                       Unreachable{"host_does_not_resolve",
                                   [] { return std::string("catalogue.pricelookup.invalid"); }}),
     [](const ::testing::TestParamInfo<Unreachable>& param) {
@@ -190,8 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- Servers that misbehave ----
 
 TEST_F(FaultMatrix, SilentServerFreezesTheWindowNoLongerThanTheFetchBound) {
-    const std::vector<Entry> listed = entries(2);
-    LoopbackServer server({Reply{"", Reply::Ending::stall}, Reply{ok_response(page_of(listed))}});
+    const std::vector<Entry> listed = test::distinct_entries(2);
+    LoopbackServer server(
+        {Reply{"", Reply::Ending::stall}, Reply{test::page_response(page_of(listed))}});
     open_window(host_of(server));
     const auto blocked = search();
     expect_no_result();
@@ -203,7 +151,7 @@ TEST_F(FaultMatrix, SilentServerFreezesTheWindowNoLongerThanTheFetchBound) {
 }
 
 TEST_F(FaultMatrix, BodyCutMidEntryListsTheCompleteEntries) {
-    const std::vector<Entry> all = entries(4);
+    const std::vector<Entry> all = test::distinct_entries(4);
     const std::vector<Entry> complete(all.begin(), all.begin() + 3);
     const std::string full = page_of(all);
     const std::string fourth = test::entry_markup(all[3]);
@@ -223,7 +171,7 @@ TEST_F(FaultMatrix, ErrorStatusPagesWithEntriesAreListed) {
                                         "HTTP/1.0 500 Internal Server Error"};
     for (const char* status_line : status_lines) {
         SCOPED_TRACE(status_line);
-        const std::vector<Entry> listed = entries(2);
+        const std::vector<Entry> listed = test::distinct_entries(2);
         const std::string body = page_of(listed);
         LoopbackServer server({Reply{test::http_response(
             status_line, {"Content-Length: " + std::to_string(body.size())}, body)}});
@@ -237,7 +185,7 @@ TEST_F(FaultMatrix, ErrorStatusPagesWithEntriesAreListed) {
 TEST_F(FaultMatrix, GigabyteBodyKeepsMemoryBoundedAndListsTheEntriesBeforeTheCap) {
     constexpr std::size_t gigabyte = std::size_t{1} << 30;
     const std::size_t cap = fetch_limits.max_body_bytes;
-    const std::vector<Entry> all = entries(5);
+    const std::vector<Entry> all = test::distinct_entries(5);
     // Three entries at the start, one that ends right before the cap and one right
     // after it, then filler to the gigabyte.
     std::string body = page_of({all[0], all[1], all[2]});
@@ -266,7 +214,7 @@ TEST_F(FaultMatrix, GigabyteBodyKeepsMemoryBoundedAndListsTheEntriesBeforeTheCap
 }
 
 TEST_F(FaultMatrix, RedirectLoopEndsAfterABoundedNumberOfRequests) {
-    const std::string body = page_of(entries(2));
+    const std::string body = page_of(test::distinct_entries(2));
     std::vector<Reply> replies;
     for (int i = 0; i < 50; ++i) {
         replies.push_back({test::http_response("HTTP/1.0 302 Found",
@@ -289,7 +237,7 @@ TEST_F(FaultMatrix, RedirectToALocalFileReadsNothingOfIt) {
     // A local file holding entries: had the redirection been followed, they would show.
     const fs::path local =
         fs::temp_directory_path() / ("pricelookup-faults-" + std::to_string(::getpid()) + ".html");
-    std::ofstream(local) << page_of(entries(2));
+    std::ofstream(local) << page_of(test::distinct_entries(2));
     LoopbackServer server({Reply{test::http_response(
         "HTTP/1.0 302 Found", {"Location: file://" + local.string(), "Content-Length: 0"}, "")}});
     open_window(host_of(server));
@@ -302,11 +250,11 @@ TEST_F(FaultMatrix, RedirectToALocalFileReadsNothingOfIt) {
 // ---- Hostile bytes in the page ----
 
 TEST_F(FaultMatrix, ZeroByteEndsThePageAndTheEntriesBeforeItAreListed) {
-    const std::vector<Entry> all = entries(4);
+    const std::vector<Entry> all = test::distinct_entries(4);
     const std::vector<Entry> before(all.begin(), all.begin() + 2);
     const std::vector<Entry> after(all.begin() + 2, all.end());
     const std::string body = page_of(before) + std::string(1, '\0') + page_of(after);
-    LoopbackServer server({Reply{ok_response(body)}});
+    LoopbackServer server({Reply{test::page_response(body)}});
     open_window(host_of(server));
     search();
     expect_listed(before);
@@ -320,7 +268,7 @@ TEST_F(FaultMatrix, InvalidGbkInEveryColumnIsKeptByteForByte) {
          "http://127.0.0.1:9/\xFE\xFF.jpg"},
         {"\x80\x81", "\x81\x20\x81", "\xFF\xFF\xFF", "1\x81", "2024\xA1\x0A", "\x81"},
     };
-    LoopbackServer server({Reply{ok_response(page_of(listed))}});
+    LoopbackServer server({Reply{test::page_response(page_of(listed))}});
     open_window(host_of(server));
     search();
     expect_listed(listed);
@@ -338,9 +286,9 @@ TEST_F(FaultMatrix, InvalidGbkInEveryColumnIsKeptByteForByte) {
 }
 
 TEST_F(FaultMatrix, HostileMarkupOfAMegabyteIsParsedWithinTheFetchBound) {
-    const std::vector<Entry> listed = entries(2);
+    const std::vector<Entry> listed = test::distinct_entries(2);
     const std::string body = page_of(listed) + test::hostile_page(std::size_t{1} << 20);
-    LoopbackServer server({Reply{ok_response(body)}});
+    LoopbackServer server({Reply{test::page_response(body)}});
     open_window(host_of(server));
     const auto blocked = search();
     expect_listed(listed);
@@ -376,9 +324,9 @@ std::string undo_unsafe_escapes(std::string_view target) {
 }
 
 TEST_F(FaultMatrix, HostileKeywordGoesOutAsOneRequestWithItsBytesUnchanged) {
-    const std::vector<Entry> listed = entries(1);
+    const std::vector<Entry> listed = test::distinct_entries(1);
     LoopbackServer server(
-        {Reply{ok_response(page_of(listed))}, Reply{ok_response(page_of(listed))}});
+        {Reply{test::page_response(page_of(listed))}, Reply{test::page_response(page_of(listed))}});
     open_window(host_of(server));
     // Pasted, as a keyword with line breaks reaches a single-line box: CR LF with a
     // header and a second request after them, the query's own separators, percent
@@ -438,16 +386,16 @@ TEST_F(FaultMatrix, PictureAddressesOfOtherSchemesLeaveThePaneBlank) {
     const fs::path local =
         fs::temp_directory_path() / ("pricelookup-faults-" + std::to_string(::getpid()) + ".html");
     std::ofstream(local) << "<html><head><title>injected</title></head><body>local</body></html>";
-    pricelookup::testing::PictureServer pictures(
+    pricelookup::test::PictureServer pictures(
         "image/svg+xml", "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'/>");
     const std::string picture = pictures.url("/pic/1.svg");
 
-    std::vector<Entry> listed = entries(4);
+    std::vector<Entry> listed = test::distinct_entries(4);
     listed[0].picture = "file://" + local.string();
     listed[1].picture = "javascript:document.title='injected';void(0)";
     listed[2].picture = "data:text/html,<title>injected</title>";
     listed[3].picture = picture;
-    LoopbackServer server({Reply{ok_response(page_of(listed))}});
+    LoopbackServer server({Reply{test::page_response(page_of(listed))}});
     open_window(host_of(server));
     search();
     expect_listed(listed);
@@ -462,15 +410,15 @@ TEST_F(FaultMatrix, PictureAddressesOfOtherSchemesLeaveThePaneBlank) {
     click_row(3);
     ASSERT_NE(window->preview_pane()->view(), nullptr);
     QWebEngineView* view = web_view(*window->preview_pane());
-    ASSERT_TRUE(pricelookup::testing::wait_until(
+    ASSERT_TRUE(pricelookup::test::wait_until(
         [&] { return view->url() == QUrl(ui::to_qstring(picture)); }, 30s));
     for (std::size_t row = 0; row < 3; ++row) {
         click_row(static_cast<int>(row));
-        EXPECT_TRUE(pricelookup::testing::wait_until(
-            [&] { return view->url() == QUrl("about:blank"); }, 30s))
+        EXPECT_TRUE(
+            pricelookup::test::wait_until([&] { return view->url() == QUrl("about:blank"); }, 30s))
             << listed[row].picture << " -> " << view->url().toString().toStdString();
         // Time for a page that did load to set its title.
-        pricelookup::testing::run_event_loop_for(300ms);
+        pricelookup::test::run_event_loop_for(300ms);
         EXPECT_NE(view->title(), "injected") << listed[row].picture;
         EXPECT_FALSE(view->title().contains("local")) << listed[row].picture;
     }
