@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "fetch/fetch_limits.h"
+#include "gbk/gbk_text.h"
 #include "tests/app/wired_window_fixture.h"
 #include "tests/support/listing_pages.h"
 #include "tests/support/loopback_server.h"
@@ -50,13 +51,13 @@ using test::LoopbackServer;
 using test::Reply;
 using Rows = std::vector<std::vector<std::string>>;
 
-const std::string no_result = "没搜到资源！是否已连网?";
+const std::string no_result = gbk::text<"没搜到资源！是否已连网?">;
 // How long one fetch may block the window at most, with room for a busy machine.
 const fetch::FetchLimits fetch_limits;
 constexpr auto margin = 10s;
 
 std::string count_message(std::size_t n) {
-    return "当前页共搜到" + std::to_string(n) + "条结果";
+    return gbk::text<"当前页共搜到"> + std::to_string(n) + gbk::text<"条结果">;
 }
 
 std::string page_of(const std::vector<Entry>& entries) {
@@ -77,7 +78,7 @@ std::vector<Entry> entries(int count) {
     std::vector<Entry> result;
     for (int i = 1; i <= count; ++i) {
         const std::string n = std::to_string(i);
-        result.push_back({"\xB5\xE7\xCA\xD3 TV-" + n, "\xB9\xE6\xB8\xF1 " + n, "\xBC\xDB\xB8\xF1",
+                          n + "999", "2024-01-0" + n, "http://127.0.0.1:9/p/" + n + ".jpg"});
                           n + "999", "2024-01-0" + n, "http://127.0.0.1:9/p/" + n + ".jpg"});
     }
     return result;
@@ -126,12 +127,12 @@ class FaultMatrix : public WiredWindowTest {
     void expect_no_result() const {
         EXPECT_EQ(window->result_list()->rowCount(), 0);
         EXPECT_EQ(part_text(0), no_result);
-        EXPECT_EQ(part_text(1), "第1页");
+        EXPECT_EQ(part_text(1), gbk::text<"第1页">);
     }
     void expect_listed(const std::vector<Entry>& listed) const {
         EXPECT_EQ(rows(), rows_for(listed));
         EXPECT_EQ(part_text(0), count_message(listed.size()));
-        EXPECT_EQ(part_text(1), "第1页");
+        EXPECT_EQ(part_text(1), gbk::text<"第1页">);
     }
 
     // A left click on the centre of `row`, through the window system's path; the

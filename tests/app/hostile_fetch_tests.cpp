@@ -24,6 +24,7 @@
 #include "catalogue/embedded_products.h"
 #include "catalogue/product_file.h"
 #include "fetch/fetch_limits.h"
+#include "gbk/gbk_text.h"
 #include "tests/app/wired_window_fixture.h"
 #include "tests/support/listing_pages.h"
 #include "tests/support/loopback_server.h"
@@ -44,7 +45,7 @@ const fetch::FetchLimits fetch_limits;
 constexpr auto margin = 10s;
 
 std::string count_message(std::size_t n) {
-    return "当前页共搜到" + std::to_string(n) + "条结果";
+    return gbk::text<"当前页共搜到"> + std::to_string(n) + gbk::text<"条结果">;
 }
 
 const std::string page_start = "<html><body><ul>\n";
@@ -60,7 +61,7 @@ std::vector<Entry> entries(int count) {
     std::vector<Entry> result;
     for (int i = 1; i <= count; ++i) {
         const std::string n = std::to_string(i);
-        result.push_back({"\xB5\xE7\xCA\xD3 TV-" + n, "\xB9\xE6\xB8\xF1 " + n, "\xBC\xDB\xB8\xF1",
+                          n + "999", "2024-01-" + n, "http://127.0.0.1:9/p/" + n + ".jpg"});
                           n + "999", "2024-01-" + n, "http://127.0.0.1:9/p/" + n + ".jpg"});
     }
     return result;
@@ -94,7 +95,7 @@ class HostileFetch : public WiredWindowTest {
     void expect_listed(const std::vector<Entry>& listed) const {
         EXPECT_EQ(rows(), rows_for(listed));
         EXPECT_EQ(part_text(0), count_message(listed.size()));
-        EXPECT_EQ(part_text(1), "第1页");
+        EXPECT_EQ(part_text(1), gbk::text<"第1页">);
     }
 };
 

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "gbk/gbk_text.h"
 #include "tests/app/wired_window_fixture.h"
 #include "tests/support/listing_pages.h"
 #include "tests/support/loopback_server.h"
@@ -55,7 +56,7 @@ using test::LoopbackServer;
 using test::Reply;
 
 // The product whose row is clicked: its name is what the clipboard must keep.
-const std::string product_name = "索尼 液晶电视 KD-55X80K";
+const std::string product_name = gbk::text<"索尼 液晶电视 KD-55X80K">;
 
 // What a page tries to put on the clipboard or the selection.
 constexpr std::string_view page_text = "HIJACKED";
