@@ -78,7 +78,7 @@ std::vector<Entry> entries(int count) {
     std::vector<Entry> result;
     for (int i = 1; i <= count; ++i) {
         const std::string n = std::to_string(i);
-                          n + "999", "2024-01-0" + n, "http://127.0.0.1:9/p/" + n + ".jpg"});
+        result.push_back({gbk::text<"电视 TV-"> + n, gbk::text<"规格 "> + n, gbk::text<"价格">,
                           n + "999", "2024-01-0" + n, "http://127.0.0.1:9/p/" + n + ".jpg"});
     }
     return result;
