@@ -410,8 +410,8 @@ TEST_F(PaneBoundary, EscClosesTheWindowWhereverTheFocusIs) {
         const char* name;
         std::function<bool()> focus;
     };
-    const auto click_on = [this](QWidget* widget) {
-        return [this, widget] {
+    const auto click_on = [](QWidget* widget) {
+        return [widget] {
             return x_click(widget->mapToGlobal(widget->rect().center())) &&
                    wait_until([widget] { return widget->hasFocus(); }, 5s);
         };
