@@ -14,22 +14,9 @@
 namespace pricelookup::app {
 namespace {
 
-constexpr std::u16string_view caption = u"错误";
-constexpr std::u16string_view first_line = u"运行时出错!";
-constexpr std::u16string_view code_label = u"错误代码：";
-constexpr std::u16string_view message_label = u"错误信息：";
-
 // The program's own fatal messages, as it passes them in GBK and as they are shown.
-struct KnownMessage {
-    std::string_view gbk;
-    std::u16string_view shown;
-};
-constexpr std::array known_messages{
-    KnownMessage{lifecycle::main_window_not_created, u"载入启动窗口失败"},
-    KnownMessage{lifecycle::control_window_missing, u"指定窗口或窗口组件不存在或尚未载入"},
-};
-constexpr std::u16string_view allocation_prefix = u"分配 ";
-constexpr std::u16string_view allocation_suffix = u" 字节内存失败!";
+constexpr std::array known_messages{lifecycle::fatal_text::main_window_not_created,
+                                    lifecycle::fatal_text::control_window_missing};
 
 bool is_ascii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -49,42 +36,43 @@ std::optional<std::string_view> allocation_failure_bytes(std::string_view messag
     return message;
 }
 
-// Hands the pieces of the text to `put_utf16` (UTF-16) and `put_ascii` (ASCII) in
-// order; a message of neither kind goes to `put_gbk` with its label. Line ends are LF.
-template <typename PutUtf16, typename PutAscii, typename PutGbk>
-void text_pieces(std::int32_t code, std::string_view message, PutUtf16 put_utf16, PutAscii put_ascii,
+// Hands the pieces of the text to `put_utf8` (the fixed texts, UTF-8) and `put_ascii`
+// (ASCII) in order; a message of neither kind goes to `put_gbk` with its label (UTF-8).
+// Line ends are LF.
+template <typename PutUtf8, typename PutAscii, typename PutGbk>
+void text_pieces(std::int32_t code, std::string_view message, PutUtf8 put_utf8, PutAscii put_ascii,
                  PutGbk put_gbk) {
-    put_utf16(first_line);
+    put_utf8(lifecycle::fatal_text::first_line.utf8);
     put_ascii("\n\n");
     if (code != 0) {
         std::array<char, 16> digits{};
         const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), code).ptr;
-        put_utf16(code_label);
+        put_utf8(lifecycle::fatal_text::code_label.utf8);
         put_ascii(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
         put_ascii("\n\n");
     }
     if (message.empty()) return;
     const auto known = std::find_if(known_messages.begin(), known_messages.end(),
-                                    [message](const KnownMessage& m) { return m.gbk == message; });
+                                    [message](const gbk::TwoForms& m) { return m.gbk == message; });
     if (known != known_messages.end()) {
-        put_utf16(message_label);
-        put_utf16(known->shown);
+        put_utf8(lifecycle::fatal_text::message_label.utf8);
+        put_utf8(known->utf8);
     } else if (const auto bytes = allocation_failure_bytes(message)) {
-        put_utf16(message_label);
-        put_utf16(allocation_prefix);
+        put_utf8(lifecycle::fatal_text::message_label.utf8);
+        put_utf8(lifecycle::fatal_text::allocation_prefix.utf8);
         put_ascii(*bytes);
-        put_utf16(allocation_suffix);
+        put_utf8(lifecycle::fatal_text::allocation_suffix.utf8);
     } else if (is_ascii(message)) {
-        put_utf16(message_label);
+        put_utf8(lifecycle::fatal_text::message_label.utf8);
         put_ascii(message);
     } else {
-        put_gbk(message_label, message);
+        put_gbk(lifecycle::fatal_text::message_label.utf8, message);
     }
     put_ascii("\n");
 }
 
-QString qstring(std::u16string_view text) {
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+QString qstring(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 // A line of UTF-8 in a fixed buffer; what does not fit is cut off.
@@ -93,20 +81,8 @@ public:
     void add_ascii(std::string_view text) {
         for (const char c : text) add_byte(c == '\n' || c == '\r' ? ' ' : c);
     }
-    void add_utf16(std::u16string_view text) {
-        // The texts here are all of the basic multilingual plane.
-        for (const char16_t unit : text) {
-            if (unit < 0x80) {
-                add_byte(static_cast<char>(unit));
-            } else if (unit < 0x800) {
-                add_byte(static_cast<char>(0xC0 | (unit >> 6)));
-                add_byte(static_cast<char>(0x80 | (unit & 0x3F)));
-            } else {
-                add_byte(static_cast<char>(0xE0 | (unit >> 12)));
-                add_byte(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
-                add_byte(static_cast<char>(0x80 | (unit & 0x3F)));
-            }
-        }
+    void add_utf8(std::string_view text) {
+        for (const char c : text) add_byte(c);
     }
     std::string_view text() const { return {m_bytes.data(), m_size}; }
 
@@ -123,9 +99,9 @@ private:
 QString fatal_error_box_text(std::int32_t code, std::string_view message) {
     QString text;
     text_pieces(
-        code, message, [&text](std::u16string_view piece) { text += qstring(piece); },
+        code, message, [&text](std::string_view piece) { text += qstring(piece); },
         [&text](std::string_view piece) { text += QLatin1String(piece.data(), static_cast<qsizetype>(piece.size())); },
-        [&text](std::u16string_view label, std::string_view gbk) {
+        [&text](std::string_view label, std::string_view gbk) {
             // The message's own CR LF ends become LF, as the toolkit breaks lines at LF.
             text += qstring(label);
             text += ui::to_qstring(gbk).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -134,7 +110,7 @@ QString fatal_error_box_text(std::int32_t code, std::string_view message) {
 }
 
 void show_fatal_error_box(std::int32_t code, std::string_view message) {
-    QMessageBox box(QMessageBox::Critical, qstring(caption), fatal_error_box_text(code, message), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, qstring(lifecycle::fatal_text::caption.utf8), fatal_error_box_text(code, message), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
@@ -148,17 +124,19 @@ void write_fatal_error_line(std::int32_t code, std::string_view message) noexcep
     };
     text_pieces(
         code, message,
-        [&](std::u16string_view piece) {
+        [&](std::string_view piece) {
             // A label or the first line starts a new part of the one line.
-            if (piece == code_label || piece == message_label) separate();
-            line.add_utf16(piece);
+            if (piece == lifecycle::fatal_text::code_label.utf8 || piece == lifecycle::fatal_text::message_label.utf8) {
+                separate();
+            }
+            line.add_utf8(piece);
             pieces_before = true;
         },
         [&](std::string_view piece) {
             if (piece.find_first_not_of('\n') == std::string_view::npos) return;
             line.add_ascii(piece);
         },
-        [](std::u16string_view, std::string_view) {});
+        [](std::string_view, std::string_view) {});
     std::string_view text = line.text();
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     // Best effort: standard error may be closed, and nothing is left to tell then.

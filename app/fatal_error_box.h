@@ -1,8 +1,9 @@
 #pragma once
 
-// The run-time error box as the toolkit shows it. Its caption and fixed texts are
-// UTF-16 compiled into the program, so that the report needs no GBK converter: it has
-// to work when the converter is what failed at start, or when memory has run out.
+// The run-time error box as the toolkit shows it. Its caption and fixed texts are the
+// UTF-8 forms of the fatal texts (lifecycle/fatal_error_message.h), so that the report
+// needs no GBK converter: it has to work when the converter is what failed at start, or
+// when memory has run out.
 
 #include <QString>
 #include <cstdint>
@@ -12,8 +13,8 @@ namespace pricelookup::app {
 
 // The box's text, with LF line ends where the message has CR LF.
 //   (0, "载入启动窗口失败") → u"运行时出错!\n\n错误信息：载入启动窗口失败\n"
-// The program's own messages and the allocation failure message are taken from UTF-16
-// texts and plain ASCII as it is; only another message goes through the GBK converter,
+// The program's own messages and the allocation failure message are taken from the
+// UTF-8 forms of the fatal texts and plain ASCII as it is; only another message goes through the GBK converter,
 // which the start-up has opened, so that only a lack of memory can fail it (it throws).
 QString fatal_error_box_text(std::int32_t code, std::string_view message);
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "catalogue/percent_encoding.h"
+#include "gbk/gbk_text.h"
 
 namespace pricelookup::catalogue {
 namespace {
@@ -17,7 +18,7 @@ bool is_trail_byte(unsigned char b) {
 
 // The categories the navigation bar links to, as searches.
 constexpr std::array<std::string_view, 10> categories = {
-    "电视", "冰箱", "洗衣机", "空调", "手机", "笔记本", "相机", "显示器", "平板", "耳机"};
+    gbk::text<"电视">, gbk::text<"冰箱">, gbk::text<"洗衣机">, gbk::text<"空调">, gbk::text<"手机">, gbk::text<"笔记本">, gbk::text<"相机">, gbk::text<"显示器">, gbk::text<"平板">, gbk::text<"耳机">};
 
 }  // namespace
 
@@ -83,7 +84,7 @@ std::string page_top(std::string_view title_gbk) {
     out += crlf;
     out += "<title>";
     out += title_gbk;
-    out += " - 样品电器报价库</title>";
+    out += gbk::text<" - 样品电器报价库</title>">;
     out += crlf;
     out +=
         "<style>body{font:14px sans-serif;margin:0 auto;max-width:960px}"
@@ -95,10 +96,10 @@ std::string page_top(std::string_view title_gbk) {
     out += "<body>";
     out += crlf;
     out +=
-        "<div class=\"header\"><a href=\"/index.php\">样品电器报价库</a> 电器市场行情 "
-        "每日更新</div>";
+        gbk::text<"<div class=\"header\"><a href=\"/index.php\">样品电器报价库</a> 电器市场行情 "
+        "每日更新</div>">;
     out += crlf;
-    out += "<div class=\"nav\"><a href=\"/index.php\">首页</a>";
+    out += gbk::text<"<div class=\"nav\"><a href=\"/index.php\">首页</a>">;
     for (const std::string_view category : categories) {
         out += "<a href=\"" + search_link(category, 1) + "\">";
         out += category;
@@ -107,18 +108,18 @@ std::string page_top(std::string_view title_gbk) {
     out += "</div>";
     out += crlf;
     out +=
-        "<form class=\"search\" action=\"/index.php\" method=\"get\">"
+        gbk::text<"<form class=\"search\" action=\"/index.php\" method=\"get\">"
         "<input type=\"hidden\" name=\"c\" value=\"SearchList\">"
         "<input type=\"text\" name=\"keyword\" value=\"\">"
         "<input type=\"hidden\" name=\"page\" value=\"1\">"
-        "<input type=\"submit\" value=\"搜索\"></form>";
+        "<input type=\"submit\" value=\"搜索\"></form>">;
     out += crlf;
     return out;
 }
 
 std::string page_bottom() {
     std::string out;
-    out += "<div class=\"footer\">报价仅供参考，以商家实际售价为准。样品电器报价库 版权所有</div>";
+    out += gbk::text<"<div class=\"footer\">报价仅供参考，以商家实际售价为准。样品电器报价库 版权所有</div>">;
     out += crlf;
     out += "</body>";
     out += crlf;

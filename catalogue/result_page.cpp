@@ -2,6 +2,7 @@
 
 #include "catalogue/keyword_match.h"
 #include "catalogue/page_markup.h"
+#include "gbk/gbk_text.h"
 
 namespace pricelookup::catalogue {
 namespace {
@@ -10,7 +11,7 @@ std::string pager(std::string_view keyword, std::int64_t page, std::size_t page_
     const auto last = static_cast<std::int64_t>(page_count);
     std::string out = "<div class=\"pager\">";
     if (page > 1 && page - 1 <= last) {
-        out += "<a href=\"" + search_link(keyword, page - 1) + "\">上一页</a> ";
+        out += "<a href=\"" + search_link(keyword, page - 1) + gbk::text<"\">上一页</a> ">;
     }
     for (std::int64_t n = 1; n <= last; ++n) {
         if (n == page) {
@@ -20,7 +21,7 @@ std::string pager(std::string_view keyword, std::int64_t page, std::size_t page_
         }
     }
     if (page >= 0 && page < last) {
-        out += "<a href=\"" + search_link(keyword, page + 1) + "\">下一页</a>";
+        out += "<a href=\"" + search_link(keyword, page + 1) + gbk::text<"\">下一页</a>">;
     }
     out += "</div>";
     out += crlf;
@@ -71,7 +72,7 @@ std::string entry_markup(const Product& product, std::string_view host) {
     out += "\n";
     out += "<span class=\"price\">" + t.label + "<b class='f20'>" + t.price + "</b></span>";
     out += "\n";
-    out += "<span class=\"time\">报价时间：<b class=\"date\">" + t.date + "</b></span></li></ul>";
+    out += gbk::text<"<span class=\"time\">报价时间：<b class=\"date\">"> + t.date + "</b></span></li></ul>";
     out += crlf;
     out += "<div class=\"pic\"><img src=\"" + picture + "\" alt=\"" + t.name +
            "\" width=\"120\" height=\"80\"></div>";
@@ -88,18 +89,18 @@ std::string result_page(const std::vector<Product>& products, std::string_view k
     const std::size_t page_count = (matches.size() + entries_per_page - 1) / entries_per_page;
     const std::string shown_keyword = html_text(keyword);
 
-    std::string out = page_top("“" + shown_keyword + "”的报价");
-    out += "<div class=\"summary\">共找到 <b>" + std::to_string(matches.size()) + "</b> 件与“" +
-           shown_keyword + "”相关的产品";
+    std::string out = page_top(gbk::text<"“"> + shown_keyword + gbk::text<"”的报价">);
+    out += gbk::text<"<div class=\"summary\">共找到 <b>"> + std::to_string(matches.size()) + gbk::text<"</b> 件与“"> +
+           shown_keyword + gbk::text<"”相关的产品">;
     if (page)
-        out += "，第 " + std::to_string(*page) + " 页，共 " + std::to_string(page_count) + " 页";
+        out += gbk::text<"，第 "> + std::to_string(*page) + gbk::text<" 页，共 "> + std::to_string(page_count) + gbk::text<" 页">;
     out += "</div>";
     out += crlf;
     out += "<div class=\"list\">";
     out += crlf;
     for (const Product* product : shown) out += entry_markup(*product, host);
     if (shown.empty()) {
-        out += "<p class=\"empty\">本页没有产品。</p>";
+        out += gbk::text<"<p class=\"empty\">本页没有产品。</p>">;
         out += crlf;
     }
     out += "</div>";

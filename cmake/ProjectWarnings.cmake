@@ -19,17 +19,10 @@ endfunction()
 # only warns; the project's own test command and CI turn it on.
 option(PRICELOOKUP_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
 
-# The program's texts are GBK bytes, as on a Simplified Chinese desktop. The sources
-# are UTF-8; GCC compiles their narrow string literals to GBK, so that a literal such
-# as "搜索" in the code is the GBK text the program works with. The execution
-# character set named is GB18030, GBK's superset, because the standard headers hold
-# literals (such as the micro sign) that GBK lacks; for the characters of the
-# program's own texts the two encodings agree, which the tests check text by text.
+# A target whose sources write the program's Chinese texts. They are UTF-8 in the
+# source and become the GBK bytes the program works with through gbk/gbk_text.h
+# (gbk::text<"搜索">), which converts them while compiling against a table the build
+# makes with glibc's iconv; so any compiler builds them, and to the same bytes.
 function(pricelookup_gbk_literals target)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${target} PRIVATE -finput-charset=UTF-8 -fexec-charset=GB18030)
-  else()
-    message(WARNING "${target}: only GCC compiles string literals to GBK; "
-                    "Chinese texts of this build will be UTF-8")
-  endif()
+  target_link_libraries(${target} PRIVATE pricelookup::gbk)
 endfunction()

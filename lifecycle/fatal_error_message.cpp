@@ -3,9 +3,12 @@
 namespace pricelookup::lifecycle {
 
 std::string fatal_error_message(std::int32_t code, std::string_view message) {
-    std::string text = "运行时出错!\r\n\r\n";
-    if (code != 0) text.append("错误代码：").append(std::to_string(code)).append("\r\n\r\n");
-    if (!message.empty()) text.append("错误信息：").append(message).append("\r\n");
+    std::string text(fatal_text::first_line.gbk);
+    text.append("\r\n\r\n");
+    if (code != 0) {
+        text.append(fatal_text::code_label.gbk).append(std::to_string(code)).append("\r\n\r\n");
+    }
+    if (!message.empty()) text.append(fatal_text::message_label.gbk).append(message).append("\r\n");
     return text;
 }
 

@@ -5,10 +5,12 @@
 
 #include <string_view>
 
+#include "gbk/gbk_text.h"
+
 namespace pricelookup::ui {
 
-inline constexpr std::string_view page_alert_title = "网页消息";
-inline constexpr std::string_view page_confirm_title = "网页询问";
-inline constexpr std::string_view page_prompt_title = "网页输入";
+inline constexpr std::string_view page_alert_title = gbk::text<"网页消息">;
+inline constexpr std::string_view page_confirm_title = gbk::text<"网页询问">;
+inline constexpr std::string_view page_prompt_title = gbk::text<"网页输入">;
 
 }  // namespace pricelookup::ui

@@ -12,13 +12,14 @@
 #include <optional>
 #include <string>
 
+#include "gbk/gbk_text.h"
 #include "ui/qt_text.h"
 
 namespace pricelookup::ui {
 namespace {
 
-constexpr std::string_view not_loaded = "无法载入预览窗格的网页库 ";
-constexpr std::string_view version_differs = "接口版本为 %1，程序要求 %2";
+constexpr std::string_view not_loaded = gbk::text<"无法载入预览窗格的网页库 ">;
+constexpr std::string_view version_differs = gbk::text<"接口版本为 %1，程序要求 %2">;
 
 // Qt's QML and Quick, which the engine draws through, and the engine itself: together
 // nearly all of the time the library takes to load.

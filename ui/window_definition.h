@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "controls/controls.h"
+#include "gbk/gbk_text.h"
 
 namespace pricelookup::ui::definition {
 
@@ -29,7 +30,7 @@ struct Rect {
 };
 
 // The title bar's text.
-inline constexpr std::string_view window_title = "电器市场价格查询";
+inline constexpr std::string_view window_title = gbk::text<"电器市场价格查询">;
 
 // The font of the window and of every control without a font of its own, whatever font
 // the desktop's theme sets: the layout is in pixels and made for a 12-pixel font. Families
@@ -47,21 +48,21 @@ struct MenuEntry {
     std::string_view caption;
     controls::MenuItem item;
 };
-inline constexpr std::string_view page_menu_caption = "选择页数";
+inline constexpr std::string_view page_menu_caption = gbk::text<"选择页数">;
 inline constexpr std::array page_menu_items{
-    MenuEntry{"上一页", controls::MenuItem::previous_page},
-    MenuEntry{"下一页", controls::MenuItem::next_page},
-    MenuEntry{"首页", controls::MenuItem::first_page},
+    MenuEntry{gbk::text<"上一页">, controls::MenuItem::previous_page},
+    MenuEntry{gbk::text<"下一页">, controls::MenuItem::next_page},
+    MenuEntry{gbk::text<"首页">, controls::MenuItem::first_page},
 };
-inline constexpr std::string_view restart_menu_caption = "重启刷新";
+inline constexpr std::string_view restart_menu_caption = gbk::text<"重启刷新">;
 inline constexpr std::array restart_menu_items{
-    MenuEntry{"刷新", controls::MenuItem::refresh},
+    MenuEntry{gbk::text<"刷新">, controls::MenuItem::refresh},
 };
 
 // 透明标签1, the hint label: red, bold, 12 pixels high, transparent.
 inline constexpr Rect hint_label_rect{0, 0, 360, 24};
 inline constexpr std::string_view hint_label_text =
-    " 请输入你想查询的器材名称,程序自动帮你完成搜索操作!";
+    gbk::text<" 请输入你想查询的器材名称,程序自动帮你完成搜索操作!">;
 inline constexpr int hint_label_pixel_size = 12;
 
 // 编辑框1, the keyword box.
@@ -69,7 +70,7 @@ inline constexpr Rect keyword_box_rect{344, 0, 336, 24};
 
 // 按钮1, the search button.
 inline constexpr Rect search_button_rect{680, 0, 72, 24};
-inline constexpr std::string_view search_button_caption = "搜索";
+inline constexpr std::string_view search_button_caption = gbk::text<"搜索">;
 
 // 超级列表框1, the result list.
 inline constexpr Rect result_list_rect{0, 24, 752, 300};
@@ -81,9 +82,9 @@ struct Column {
 // there and ends in "…". Reading the cell gives its whole text.
 inline constexpr int shown_cell_characters = 2000;
 inline constexpr std::array result_columns{
-    Column{"序号", 50},        Column{"器材名称", 250},  Column{"产器支持", 150},
-    Column{"价格", 40},        Column{"人民币(元)", 80}, Column{"报价时间", 80},
-    Column{"产品图片地址", 100},
+    Column{gbk::text<"序号">, 50},        Column{gbk::text<"器材名称">, 250},  Column{gbk::text<"产器支持">, 150},
+    Column{gbk::text<"价格">, 40},        Column{gbk::text<"人民币(元)">, 80}, Column{gbk::text<"报价时间">, 80},
+    Column{gbk::text<"产品图片地址">, 100},
 };
 
 // 超文本浏览框1, the preview pane.
@@ -125,9 +126,9 @@ struct StatusPart {
     std::string_view start_text;
 };
 inline constexpr std::array status_parts{
-    StatusPart{300, "启动成功,请输入搜索电器名称!"},
-    StatusPart{50, "空页"},
-    StatusPart{400, "时间"},
+    StatusPart{300, gbk::text<"启动成功,请输入搜索电器名称!">},
+    StatusPart{50, gbk::text<"空页">},
+    StatusPart{400, gbk::text<"时间">},
 };
 
 // The auto-search timer (时钟1) starts stopped; the clock timer (时钟2) runs from the
@@ -142,22 +143,22 @@ inline constexpr std::int32_t clock_timer_start_period = 1000;
 inline constexpr std::string_view hint_label_accessible_name = hint_label_text.substr(1);
 inline constexpr std::string_view keyword_box_accessible_name = hint_label_text.substr(1);
 inline constexpr std::string_view search_button_accessible_name = search_button_caption;
-inline constexpr std::string_view result_list_accessible_name = "搜索结果列表";
-inline constexpr std::string_view preview_pane_accessible_name = "产品图片预览";
-inline constexpr std::string_view status_bar_accessible_name = "状态条";
+inline constexpr std::string_view result_list_accessible_name = gbk::text<"搜索结果列表">;
+inline constexpr std::string_view preview_pane_accessible_name = gbk::text<"产品图片预览">;
+inline constexpr std::string_view status_bar_accessible_name = gbk::text<"状态条">;
 // Parts of the window without a caption of their own are named by what they are.
-inline constexpr std::string_view central_area_accessible_name = "主窗口区域";
-inline constexpr std::string_view menu_bar_accessible_name = "菜单栏";
-inline constexpr std::string_view horizontal_scroll_bar_accessible_name = "水平滚动条";
-inline constexpr std::string_view vertical_scroll_bar_accessible_name = "垂直滚动条";
+inline constexpr std::string_view central_area_accessible_name = gbk::text<"主窗口区域">;
+inline constexpr std::string_view menu_bar_accessible_name = gbk::text<"菜单栏">;
+inline constexpr std::string_view horizontal_scroll_bar_accessible_name = gbk::text<"水平滚动条">;
+inline constexpr std::string_view vertical_scroll_bar_accessible_name = gbk::text<"垂直滚动条">;
 // The corner of the result list where its column header meets its row header.
-inline constexpr std::string_view result_list_corner_accessible_name = "表格左上角";
+inline constexpr std::string_view result_list_corner_accessible_name = gbk::text<"表格左上角">;
 // The icon of a message box, by the kind of message it marks.
-inline constexpr std::string_view information_icon_accessible_name = "信息图标";
-inline constexpr std::string_view question_icon_accessible_name = "问号图标";
-inline constexpr std::string_view message_buttons_accessible_name = "按钮栏";
+inline constexpr std::string_view information_icon_accessible_name = gbk::text<"信息图标">;
+inline constexpr std::string_view question_icon_accessible_name = gbk::text<"问号图标">;
+inline constexpr std::string_view message_buttons_accessible_name = gbk::text<"按钮栏">;
 
 // Caption of every box that show_message opens.
-inline constexpr std::string_view message_caption = "信息：";
+inline constexpr std::string_view message_caption = gbk::text<"信息：">;
 
 }  // namespace pricelookup::ui::definition

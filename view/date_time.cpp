@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "gbk/gbk_text.h"
+
 namespace pricelookup::view {
 
 DateTime local_time_of(std::chrono::system_clock::time_point instant) {
@@ -22,15 +24,15 @@ DateTime read_local_time() {
 std::string date_time_text(const DateTime& value) {
     const auto number = [](int n) { return std::to_string(n); };
     std::string text =
-        number(value.year) + "年" + number(value.month) + "月" + number(value.day) + "日";
+        number(value.year) + gbk::text<"年"> + number(value.month) + gbk::text<"月"> + number(value.day) + gbk::text<"日">;
     // The time of day is written up to its last field that is not zero.
     if (value.second != 0) {
         text +=
-            number(value.hour) + "时" + number(value.minute) + "分" + number(value.second) + "秒";
+            number(value.hour) + gbk::text<"时"> + number(value.minute) + gbk::text<"分"> + number(value.second) + gbk::text<"秒">;
     } else if (value.minute != 0) {
-        text += number(value.hour) + "时" + number(value.minute) + "分";
+        text += number(value.hour) + gbk::text<"时"> + number(value.minute) + gbk::text<"分">;
     } else if (value.hour != 0) {
-        text += number(value.hour) + "时";
+        text += number(value.hour) + gbk::text<"时">;
     }
     return text;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/event_table.h"
+#include "gbk/gbk_text.h"
 #include "lifecycle/event_gate.h"
 #include "search/search_state.h"
 #include "tests/support/fake_controls.h"
@@ -63,10 +64,10 @@ TEST_F(EventTableTest, CanBeClosedEndsTheProgramWithZero) {
 }
 
 TEST_F(EventTableTest, RefreshStartsTheProgramFileAgainAndDestroysTheWindow) {
-    shell.directory = "/opt/价格 查询";
+    shell.directory = gbk::text<"/opt/价格 查询">;
     dispatcher.raise(Event::refresh_selected);
     ASSERT_EQ(shell.started.size(), 1U);
-    EXPECT_EQ(shell.started[0], "/opt/价格 查询/pricelookup");
+    EXPECT_EQ(shell.started[0], gbk::text<"/opt/价格 查询/pricelookup">);
     EXPECT_EQ(shell.destroy_requests, 1);
     EXPECT_FALSE(shell.ended_with.has_value()) << "the event loop ends it, once the window is gone";
 }
@@ -82,10 +83,10 @@ TEST_F(EventTableTest, SizeChangedChangesNothing) {
 
 TEST_F(EventTableTest, TheClockTickWritesTheTimeIntoStatusPartTwoOnly) {
     dispatcher.raise(Event::clock_tick);
-    EXPECT_EQ(controls.status_parts[0], "启动成功,请输入搜索电器名称!");
-    EXPECT_EQ(controls.status_parts[1], "空页");
-    EXPECT_NE(controls.status_parts[2], "时间");
-    EXPECT_NE(controls.status_parts[2].find("年"), std::string::npos) << controls.status_parts[2];
+    EXPECT_EQ(controls.status_parts[0], gbk::text<"启动成功,请输入搜索电器名称!">);
+    EXPECT_EQ(controls.status_parts[1], gbk::text<"空页">);
+    EXPECT_NE(controls.status_parts[2], gbk::text<"时间">);
+    EXPECT_NE(controls.status_parts[2].find(gbk::text<"年">), std::string::npos) << controls.status_parts[2];
 }
 
 TEST_F(EventTableTest, AClickInTheResultListActivatesTheSelectedRow) {
@@ -153,7 +154,7 @@ TEST_F(EventTableTest, NoHandlerRunsWhileTheGateIsRaised) {
     EXPECT_FALSE(controls.keyword_box_focused);
     EXPECT_FALSE(shell.ended_with.has_value());
     EXPECT_TRUE(shell.started.empty());
-    EXPECT_EQ(controls.status_parts[2], "时间");
+    EXPECT_EQ(controls.status_parts[2], gbk::text<"时间">);
     EXPECT_TRUE(controls.addresses_shown.empty());
     EXPECT_TRUE(controls.messages.empty());
 }
@@ -184,7 +185,7 @@ TEST_F(DispatchTest, AHandlerThatRunsOutOfMemoryEndsTheProgramWithTheSizeItAsked
     dispatcher.raise(Event::clock_tick);
     ASSERT_EQ(shell.fatal_errors.size(), 1U);
     EXPECT_EQ(shell.fatal_errors[0].first, 0);
-    EXPECT_EQ(shell.fatal_errors[0].second, "分配 1152921504606846976 字节内存失败!");
+    EXPECT_EQ(shell.fatal_errors[0].second, gbk::text<"分配 1152921504606846976 字节内存失败!">);
 }
 
 // What the standard library throws for a string longer than it can hold.
@@ -244,7 +245,7 @@ TEST_F(DispatchTest, AnEventWithoutBindingCallsNothing) {
     };
     EventDispatcher dispatcher({controls, shell, search_state, pages, prefix}, gate, table);
     dispatcher.raise(Event::search_button_clicked);
-    EXPECT_EQ(controls.status_parts[2], "时间");
+    EXPECT_EQ(controls.status_parts[2], gbk::text<"时间">);
     dispatcher.raise(Event::clock_tick);
     EXPECT_EQ(controls.status_parts[2], "tick");
 }

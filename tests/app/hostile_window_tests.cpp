@@ -36,6 +36,7 @@
 #include <thread>
 #include <vector>
 
+#include "gbk/gbk_text.h"
 #include "tests/app/wired_window_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/listing_pages.h"
@@ -265,7 +266,7 @@ TEST_F(HostileWindow, AHugeNameIsListedWholeAndTheListRepaintsInMilliseconds) {
 
     const auto searched = search();
     ASSERT_EQ(window->result_list()->rowCount(), 3);
-    EXPECT_EQ(part_text(0), "当前页共搜到3条结果");
+    EXPECT_EQ(part_text(0), gbk::text<"当前页共搜到3条结果">);
     // The cell keeps every byte the page gave.
     const std::string name = controls->get_cell_text(1, 1);
     EXPECT_EQ(name.size(), huge);

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "gbk/gbk_text.h"
 #include "tests/app/wired_window_fixture.h"
 #include "tests/support/event_loop_wait.h"
 #include "tests/support/listing_pages.h"
@@ -57,7 +58,7 @@ using test::read_file;
 using test::Reply;
 
 // The product whose row is clicked: its name is what the clipboard must keep.
-const std::string product_name = "索尼 液晶电视 KD-55X80K";
+const std::string product_name = gbk::text<"索尼 液晶电视 KD-55X80K">;
 
 // What a page tries to put on the clipboard or the selection.
 constexpr std::string_view page_text = "HIJACKED";
@@ -404,8 +405,8 @@ TEST_F(PaneBoundary, EscClosesTheWindowWhereverTheFocusIs) {
         const char* name;
         std::function<bool()> focus;
     };
-    const auto click_on = [this](QWidget* widget) {
-        return [this, widget] {
+    const auto click_on = [](QWidget* widget) {
+        return [widget] {
             return x_click(widget->mapToGlobal(widget->rect().center())) &&
                    wait_until([widget] { return widget->hasFocus(); }, 5s);
         };

@@ -53,6 +53,7 @@
 #include "app/program.h"
 #include "app/qt_controls.h"
 #include "app/qt_shell.h"
+#include "gbk/gbk_text.h"
 #include "lifecycle/program_end.h"
 #include "lifecycle/program_path.h"
 #include "ui/main_window.h"
@@ -232,7 +233,7 @@ void open_box(ui::MainWindow& window) {
                                   handle->transientParent() == window.windowHandle()));
         });
         look->start();
-        box_controls->show_message("测试", controls::message_information);
+        box_controls->show_message(gbk::text<"测试">, controls::message_information);
     });
 }
 
@@ -382,7 +383,7 @@ void act(ui::MainWindow& window, app::QtShell& shell, const std::string& action)
     } else if (action == "fatal") {
         QTimer::singleShot(0, answer_next_message_box);
         try {
-            shell.report_fatal_error(7, "测试错误");
+            shell.report_fatal_error(7, gbk::text<"测试错误">);
         } catch (const lifecycle::ProgramEnd&) {
         }
     } else if (action == "throw-in-thread") {

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "gbk/gbk_text.h"
 #include "tests/app/session_manager.h"
 #include "tests/support/child_process.h"
 #include "tests/support/report_file.h"
@@ -106,7 +107,7 @@ TEST_F(ProgramRoads, ClosingTheWindowOrPressingEscEndsWithZeroAfterTheCleanUp) {
         EXPECT_EQ(field(lines[0], "focus"), "keyword_box") << "the keyword box has the focus after start";
         EXPECT_EQ(field(lines[0], "cwd"), fs::path(PROGRAM_DRIVER).parent_path().string())
             << "the program directory is the working directory";
-        EXPECT_EQ(field(lines[0], "status0"), "启动成功,请输入搜索电器名称!");
+        EXPECT_EQ(field(lines[0], "status0"), gbk::text<"启动成功,请输入搜索电器名称!">);
         EXPECT_EQ(lines[1], "cleanup keyword=") << action;
         EXPECT_EQ(lines[2], "exit 0") << action;
     }
@@ -156,7 +157,7 @@ TEST_F(ProgramRoads, RefreshStartsTheSameProgramFileAgainAndEndsThisInstanceWith
                                      [](const std::string& line) { return line.rfind("started ", 0) == 0; });
     EXPECT_NE(field(first, "pid"), field(*second, "pid"));
     EXPECT_EQ(field(*second, "cwd"), program.parent_path().string());
-    EXPECT_EQ(field(*second, "status0"), "启动成功,请输入搜索电器名称!") << "the new instance starts afresh";
+    EXPECT_EQ(field(*second, "status0"), gbk::text<"启动成功,请输入搜索电器名称!">) << "the new instance starts afresh";
     EXPECT_EQ(lines[1], "cleanup") << "the first instance ran its clean-up";
     EXPECT_EQ(count_starting_with(lines, "exit 0"), 2U);
 }
@@ -174,7 +175,7 @@ TEST_F(ProgramRoads, AFatalErrorShowsTheErrorBoxAndEndsWithMinusOneWithoutTheCle
     EXPECT_EQ(run_driver("fatal"), 255) << "-1 as an 8-bit exit status";
     const auto lines = read_lines(report());
     ASSERT_EQ(lines.size(), 3U);
-    EXPECT_EQ(lines[1], "box caption=错误 critical=1 text=运行时出错!||错误代码：7||错误信息：测试错误|");
+    EXPECT_EQ(lines[1], gbk::text<"box caption=错误 critical=1 text=运行时出错!||错误代码：7||错误信息：测试错误|">);
     EXPECT_EQ(lines[2], "exit -1") << "no clean-up line before it";
 }
 
@@ -182,7 +183,7 @@ TEST_F(ProgramRoads, AMainWindowThatCannotBeCreatedShowsTheErrorBoxAndEndsWithMi
     EXPECT_EQ(run_driver("start-fails"), 255) << "-1 as an 8-bit exit status";
     const auto lines = read_lines(report());
     ASSERT_EQ(lines.size(), 2U) << "no start, no clean-up";
-    EXPECT_EQ(lines[0], "box caption=错误 critical=1 text=运行时出错!||错误信息：载入启动窗口失败|");
+    EXPECT_EQ(lines[0], gbk::text<"box caption=错误 critical=1 text=运行时出错!||错误信息：载入启动窗口失败|">);
     EXPECT_EQ(lines[1], "exit -1");
 }
 

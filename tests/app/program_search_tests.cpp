@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "catalogue/product_file.h"
+#include "gbk/gbk_text.h"
 #include "tests/catalogue/catalogue_process.h"
 #include "tests/support/child_process.h"
 #include "tests/support/loopback_server.h"
@@ -177,7 +178,7 @@ TEST_F(ProgramSearch, AClickWithinTheSecondSearchesAtOnceAndTheTickSearchesAgain
     const std::string clicked = line("state clicked");
     EXPECT_EQ(field(clicked, "names"), page_names("tv", "1"));
     EXPECT_EQ(field(clicked, "status0"), count_message(3));
-    EXPECT_EQ(field(clicked, "status1"), "第1页");
+    EXPECT_EQ(field(clicked, "status1"), gbk::text<"第1页">);
     EXPECT_EQ(field(line("state end"), "names"), page_names("tv", "1"));
 }
 
@@ -227,7 +228,7 @@ TEST_F(ProgramSearch, PagingRequestsThePagesAndShowsTheirRowsAndTexts) {
         ASSERT_FALSE(state.empty()) << e.label;
         EXPECT_EQ(field(state, "names"), page_names("tv", e.page)) << e.label;
         EXPECT_EQ(field(state, "status0"), count_message(3)) << e.label;
-        EXPECT_EQ(field(state, "status1"), std::string("第") + e.page + "页") << e.label;
+        EXPECT_EQ(field(state, "status1"), std::string(gbk::text<"第">) + e.page + gbk::text<"页">) << e.label;
         EXPECT_EQ(field(state, "previous"), e.previous) << e.label;
     }
 }
@@ -241,10 +242,10 @@ TEST_F(ProgramSearch, PreviousOnPageOneShowsTheBoxThenReloadsTheLastSearchEvenAf
     EXPECT_EQ(searched(catalogue.requests()), (std::vector<std::pair<std::string, std::string>>{
                                                   {"aa", "1"}, {"aa", "1"}, {"aaz", "1"}}))
         << "the box, the stored address of the last search, then the tick of the change";
-    EXPECT_EQ(line("box "), "box caption=信息： critical=0 text=已经是最后一页");
+    EXPECT_EQ(line("box "), gbk::text<"box caption=信息： critical=0 text=已经是最后一页">);
     const std::string after = line("state after");
     EXPECT_EQ(field(after, "names"), page_names("aa", "1"));
-    EXPECT_EQ(field(after, "status1"), "第1页");
+    EXPECT_EQ(field(after, "status1"), gbk::text<"第1页">);
 }
 
 TEST_F(ProgramSearch, ACountdownArmedBeforeTheBoxFiresInsideItAndTheReloadReadsItsAddress) {
@@ -367,7 +368,7 @@ class ProgramWithSampleCatalogue : public ProgramSearch {
 TEST_F(ProgramWithSampleCatalogue, ATypedKeywordListsTheCataloguesProductsPageByPage) {
     test::CatalogueProcess catalogue({"--listen", "127.0.0.1:0"});
     ASSERT_TRUE(catalogue.ready()) << catalogue.stderr_text();
-    const std::string keyword = "电视";
+    const std::string keyword = gbk::text<"电视">;
     const std::vector<catalogue::Product> all_products = products();
     // Matched on the UTF-8 texts, where a substring cannot start inside a character.
     const std::u8string keyword_utf8 = u8"电视";
@@ -399,7 +400,7 @@ TEST_F(ProgramWithSampleCatalogue, ATypedKeywordListsTheCataloguesProductsPageBy
         const std::string status = line(std::string("state ") + state.label + " ");
         EXPECT_EQ(field(status, "status0"), count_message(static_cast<int>(expected.size())))
             << state.label;
-        EXPECT_EQ(field(status, "status1"), "第" + std::to_string(state.page) + "页")
+        EXPECT_EQ(field(status, "status1"), gbk::text<"第"> + std::to_string(state.page) + gbk::text<"页">)
             << state.label;
     }
 }
@@ -423,10 +424,10 @@ TEST_F(ProgramWithSampleCatalogue, ANormalSessionPrintsNothingOnStandardError) {
     // The first instance shows the pictures: the one started by "刷新" has no terminal
     // (its standard streams are /dev/null).
     start(catalogue.host(), "steps",
-          "type:电视;wait:2500;answer:800;click-row:0;wait:3000;answer:800;click-row:1;wait:3000;"
-          "report:end;refresh;escape");
+          gbk::text<"type:电视;wait:2500;answer:800;click-row:0;wait:3000;answer:800;click-row:1;wait:3000;"
+          "report:end;refresh;escape">);
     ASSERT_TRUE(wait_until_started());
-    EXPECT_EQ(wait_for_exit(), 0) << "the first instance, after \"刷新\"";
+    EXPECT_EQ(wait_for_exit(), 0) << gbk::text<"the first instance, after \"刷新\"">;
     const auto deadline = Clock::now() + 90s;
     const auto exits = [this] {
         const std::vector<std::string> now = lines();
@@ -508,8 +509,8 @@ TEST_P(WebPaneLibrary, DecidesWhetherThePaneShowsPicturesAndNothingElse) {
     const fs::path errors = directory() / "stderr.txt";
     capture_errors(errors);
     start(catalogue.host(), "steps",
-          "type:电视;wait:2500;rows:listed;answer:800;click-row:0;wait:3000;pane:first;"
-          "answer:800;click-row:1;wait:3000;pane:second;close");
+          gbk::text<"type:电视;wait:2500;rows:listed;answer:800;click-row:0;wait:3000;pane:first;"
+          "answer:800;click-row:1;wait:3000;pane:second;close">);
     ASSERT_TRUE(wait_until_started());
     EXPECT_EQ(wait_for_exit(), 0);
 

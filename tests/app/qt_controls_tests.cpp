@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "gbk/gbk_text.h"
 #include "lifecycle/program_end.h"
 #include "tests/support/controls_contract.h"
 #include "tests/support/fake_controls.h"
@@ -78,11 +79,10 @@ private:
     void answer_next_box() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box != nullptr && box->isVisible()) {
-            const std::int32_t flags =
-                box->icon() == QMessageBox::Information ? controls::message_information
-                : box->icon() == QMessageBox::Question  ? controls::message_question
-                                                        : 0;
-            EXPECT_EQ(ui::to_gbk(box->windowTitle()), "信息：");
+            const std::int32_t flags = box->icon() == QMessageBox::Information ? controls::message_information
+                                       : box->icon() == QMessageBox::Question  ? controls::message_question
+                                                                                : 0;
+            EXPECT_EQ(ui::to_gbk(box->windowTitle()), gbk::text<"信息：">);
             m_shown.emplace_back(ui::to_gbk(box->text()), flags);
             box->button(QMessageBox::Ok)->click();
         }
@@ -203,15 +203,15 @@ TEST_F(QtControlsTest, ShowMessageOpensAModalInformationOrQuestionBoxWithOneOkBu
         bool inspected = false;
         when_box_opens([&](QMessageBox& box) {
             inspected = true;
-            EXPECT_EQ(box.windowTitle(), q("信息："));
-            EXPECT_EQ(box.text(), q("产品信息已复制,请粘贴到文本上即可查看!"));
+            EXPECT_EQ(box.windowTitle(), q(gbk::text<"信息：">));
+            EXPECT_EQ(box.text(), q(gbk::text<"产品信息已复制,请粘贴到文本上即可查看!">));
             EXPECT_EQ(box.icon(), c.icon);
             EXPECT_EQ(box.buttons().size(), 1);
             EXPECT_NE(box.button(QMessageBox::Ok), nullptr);
             EXPECT_EQ(box.parentWidget(), nullptr) << "the box has no owner window";
             EXPECT_EQ(box.windowModality(), Qt::ApplicationModal);
         });
-        controls->show_message("产品信息已复制,请粘贴到文本上即可查看!", c.flags);
+        controls->show_message(gbk::text<"产品信息已复制,请粘贴到文本上即可查看!">, c.flags);
         EXPECT_TRUE(inspected) << c.flags;
     }
 }
@@ -225,7 +225,7 @@ TEST_F(QtControlsTest, TimersKeepTickingAndTheWindowTakesNoInputWhileAMessageIsO
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, centre);
         QTest::qWait(2200);
     });
-    controls->show_message("已经是最后一页", controls::message_question);
+    controls->show_message(gbk::text<"已经是最后一页">, controls::message_question);
     EXPECT_GE(clock_ticks.count(), 2) << "the clock kept running inside the box";
     EXPECT_EQ(clicks.count(), 0) << "the main window took no input while the box was open";
 
@@ -239,13 +239,12 @@ TEST_F(QtControlsTest, AnOperationOnAWindowThatIsGoneIsAFatalError) {
     EXPECT_THROW(controls->set_part_text(0, "x"), lifecycle::ProgramEnd);
     ASSERT_EQ(shell.fatal_errors.size(), 1U);
     EXPECT_EQ(shell.fatal_errors[0].first, 0);
-    EXPECT_EQ(shell.fatal_errors[0].second, "指定窗口或窗口组件不存在或尚未载入");
+    EXPECT_EQ(shell.fatal_errors[0].second, gbk::text<"指定窗口或窗口组件不存在或尚未载入">);
 }
 
 TEST_F(QtControlsTest, AHandlerStillRunningWhenTheProgramEndsStopsAtItsNextOperation) {
     when_box_opens([&](QMessageBox&) { shell.ended_with = 0; });
-    EXPECT_THROW(controls->show_message("已经是最后一页", controls::message_question),
-                 lifecycle::ProgramEnd);
+    EXPECT_THROW(controls->show_message(gbk::text<"已经是最后一页">, controls::message_question), lifecycle::ProgramEnd);
     EXPECT_THROW(controls->append_row("1"), lifecycle::ProgramEnd);
     EXPECT_EQ(window->result_list()->rowCount(), 0);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/fatal_error_box.h"
+#include "gbk/gbk_text.h"
 #include "lifecycle/fatal_error_message.h"
 #include "lifecycle/program_end.h"
 #include "ui/qt_text.h"
@@ -56,14 +57,14 @@ TEST_F(QtShellTest, EndProgramRunsTheCleanUpOnceRaisesTheGateAndLeavesTheHandler
 
 TEST_F(QtShellTest, AFatalErrorShowsItsBoxForgetsTheCleanUpAndEndsWithMinusOne) {
     QTimer::singleShot(0, [this] { answer_next_box(log); });
-    EXPECT_THROW(shell.report_fatal_error(0, "载入启动窗口失败"), lifecycle::ProgramEnd);
+    EXPECT_THROW(shell.report_fatal_error(0, gbk::text<"载入启动窗口失败">), lifecycle::ProgramEnd);
     EXPECT_TRUE(shell.gate().is_raised());
     EXPECT_EQ(shell.exit_code(), -1);
     // Whatever comes after, the clean-up never runs and no second box opens.
     EXPECT_THROW(shell.report_fatal_error(3, "again"), lifecycle::ProgramEnd);
     EXPECT_THROW(shell.end_program(0), lifecycle::ProgramEnd);
     EXPECT_EQ(shell.exit_code(), -1);
-    EXPECT_EQ(log.events, std::vector<std::string>{"box 错误: 运行时出错!\n\n错误信息：载入启动窗口失败\n"});
+    EXPECT_EQ(log.events, std::vector<std::string>{gbk::text<"box 错误: 运行时出错!\n\n错误信息：载入启动窗口失败\n">});
 }
 
 // A box that cannot be shown (memory ran out, say) still ends the program with -1,
@@ -76,11 +77,9 @@ TEST(QtShellFatalErrorBox, ABoxThatCannotBeShownEndsWithMinusOneAndALineOnStanda
     };
     const Case cases[] = {
         {7, "bad", u8"运行时出错! 错误代码：7 错误信息：bad\n"},
-        {0, std::string(lifecycle::main_window_not_created),
-         u8"运行时出错! 错误信息：载入启动窗口失败\n"},
-        {0, lifecycle::allocation_failure_message(4096),
-         u8"运行时出错! 错误信息：分配 4096 字节内存失败!\n"},
-        {-2, "坏了", u8"运行时出错! 错误代码：-2\n"},
+        {0, std::string(lifecycle::main_window_not_created), u8"运行时出错! 错误信息：载入启动窗口失败\n"},
+        {0, lifecycle::allocation_failure_message(4096), u8"运行时出错! 错误信息：分配 4096 字节内存失败!\n"},
+        {-2, gbk::text<"坏了">, u8"运行时出错! 错误代码：-2\n"},
     };
     for (const Case& c : cases) {
         bool cleaned_up = false;
@@ -110,9 +109,9 @@ TEST(FatalErrorBoxText, ReadsAsTheGbkMessageWithLineFeeds) {
         {0, std::string(lifecycle::main_window_not_created)},
         {0, std::string(lifecycle::control_window_missing)},
         {0, lifecycle::allocation_failure_message(123456)},
-        {7, "测试错误"},
+        {7, gbk::text<"测试错误">},
         {-3, "plain ascii"},
-        {0, "两行\r\n文字"},
+        {0, gbk::text<"两行\r\n文字">},
         {12, ""},
         {0, ""},
     };

@@ -20,6 +20,7 @@
 
 #include "catalogue/product_file.h"
 #include "gbk/gbk_codec.h"
+#include "gbk/gbk_text.h"
 #include "listing/listing_parser.h"
 #include "listing/page_text.h"
 #include "search/page_fetch.h"
@@ -159,7 +160,7 @@ TEST_F(Catalogue, SearchesThatShowLongListsAreReallyLong) {
 TEST_F(Catalogue, RawAndPercentEncodedKeywordsGiveTheSamePage) {
     const int port = s_server->port();
     const std::string raw =
-        raw_get(port, "/index.php?c=SearchList&keyword=\xB1\xF9\xCF\xE4&page=1").body;
+        raw_get(port, gbk::text<"/index.php?c=SearchList&keyword=冰箱&page=1">).body;
     const std::string upper =
         raw_get(port, "/index.php?c=SearchList&keyword=%B1%F9%CF%E4&page=1").body;
     const std::string lower =

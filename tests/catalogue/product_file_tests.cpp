@@ -7,6 +7,7 @@
 
 #include "catalogue/embedded_products.h"
 #include "catalogue/product_file.h"
+#include "gbk/gbk_text.h"
 
 namespace pricelookup::catalogue {
 namespace {
@@ -23,11 +24,11 @@ TEST(ParseProductFile, GivesEveryProductInBothEncodings) {
     const Product& tv = file.products[0];
     EXPECT_EQ(tv.id, "7");
     EXPECT_EQ(tv.utf8.name,
-              "\xE6\x98\x9F\xE6\xB2\xB3 X55 \xE6\xB6\xB2\xE6\x99\xB6\xE7\x94\xB5\xE8\xA7\x86");
+              "星河 X55 液晶电视");
     // GBK of the same texts: 星河 X55 液晶电视, 55英寸 4K, 参考价：
-    EXPECT_EQ(tv.gbk.name, "\xD0\xC7\xBA\xD3 X55 \xD2\xBA\xBE\xA7\xB5\xE7\xCA\xD3");
-    EXPECT_EQ(tv.gbk.specification, "55\xD3\xA2\xB4\xE7 4K");
-    EXPECT_EQ(tv.gbk.label, "\xB2\xCE\xBF\xBC\xBC\xDB\xA3\xBA");
+    EXPECT_EQ(tv.gbk.name, gbk::text<"星河 X55 液晶电视">);
+    EXPECT_EQ(tv.gbk.specification, gbk::text<"55英寸 4K">);
+    EXPECT_EQ(tv.gbk.label, gbk::text<"参考价：">);
     EXPECT_EQ(tv.gbk.price, "3999");
     EXPECT_EQ(tv.gbk.date, "2026-11-02");
     const Product& phone = file.products[1];
@@ -57,7 +58,7 @@ TEST(ParseProductFile, NamesTheLineAndTheFault) {
         {"2\tTV\t55in\tA&B\t3999\t2026-11-02",
          "price label holds '&', which the page markup cannot carry"},
         {"2\tTV\x01\t55in\t\t3999\t2026-11-02", "name holds the control character U+0001"},
-        {"2\tTV \xE2\x82\xAC\t55in\t\t3999\t2026-11-02",
+        {"2\tTV €\t55in\t\t3999\t2026-11-02",
          "name holds U+20AC, which has no GBK form"},
         {"2\tTV \xF0\x9F\x98\x80\t55in\t\t3999\t2026-11-02",
          "name holds U+1F600, which has no GBK form"},

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "catalogue/request_parser.h"
+#include "gbk/gbk_text.h"
 
 namespace pricelookup::catalogue {
 namespace {
@@ -36,14 +37,14 @@ TEST(RequestParser, KeepsTheFieldsAnAnswerDependsOn) {
     RequestParser parser;
     const boost::beast::error_code error =
         feed(parser,
-             "GET /index.php?keyword=\xB5\xE7 HTTP/1.1\r\nHost: a:1\r\nAccept-Encoding: br\r\n"
-             "User-Agent: x\r\naccept-encoding: gzip\r\nIf-None-Match: \"t\"\r\n"
-             "If-Modified-Since: Sun, 06 Nov 1994 08:49:37 GMT\r\nContent-Length: 0\r\n\r\n");
+             gbk::text<"GET /index.php?keyword=电 HTTP/1.1\r\nHost: a:1\r\nAccept-Encoding: br\r\n"
+                       "User-Agent: x\r\naccept-encoding: gzip\r\nIf-None-Match: \"t\"\r\n"
+                       "If-Modified-Since: Sun, 06 Nov 1994 08:49:37 GMT\r\nContent-Length: 0\r\n\r\n">);
     ASSERT_FALSE(error) << error.message();
     ASSERT_TRUE(parser.is_header_done());
     const Request& request = parser.request();
     EXPECT_EQ(request.method, "GET");
-    EXPECT_EQ(request.target, "/index.php?keyword=\xB5\xE7");
+    EXPECT_EQ(request.target, gbk::text<"/index.php?keyword=电">);
     EXPECT_EQ(request.version, 11);
     EXPECT_EQ(request.host, "a:1");
     EXPECT_EQ(request.accept_encoding, "br, gzip");  // sent twice: one list

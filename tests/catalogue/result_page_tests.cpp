@@ -7,6 +7,7 @@
 
 #include "catalogue/page_markup.h"
 #include "catalogue/result_page.h"
+#include "gbk/gbk_text.h"
 
 namespace pricelookup::catalogue {
 namespace {
@@ -39,7 +40,7 @@ TEST(HtmlText, Cases) {
         std::string_view out;
     } cases[] = {
         {"a<b>\"c\"&'d'", "a&lt;b&gt;&quot;c&quot;&amp;&#39;d&#39;"},
-        {"\xB5\xE7\xCA\xD3", "\xB5\xE7\xCA\xD3"},
+        {gbk::text<"电视">, gbk::text<"电视">},
         {"\x81\x41", "\x81\x41"},
         {"\xB5\xE7\xB5", "\xB5\xE7?"},  // a first byte cut off at the end
         {"\xB5\"", "?&quot;"},          // a first byte without a second byte
@@ -51,7 +52,7 @@ TEST(HtmlText, Cases) {
 }
 
 TEST(QueryComponent, EscapesEverythingButUnreservedBytes) {
-    EXPECT_EQ(query_component("\xB5\xE7 a&b=c%d+-._~Z9"), "%B5%E7%20a%26b%3Dc%25d%2B-._~Z9");
+    EXPECT_EQ(query_component(gbk::text<"电 a&b=c%d+-._~Z9">), "%B5%E7%20a%26b%3Dc%25d%2B-._~Z9");
 }
 
 }  // namespace

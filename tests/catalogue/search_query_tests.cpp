@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "catalogue/search_query.h"
+#include "gbk/gbk_text.h"
 
 namespace pricelookup::catalogue {
 namespace {
@@ -14,8 +15,8 @@ TEST(DecodeQueryComponent, Cases) {
         std::string_view in;
         std::string_view out;
     } cases[] = {
-        {"%B5%e7", "\xB5\xE7"},
-        {"\xB5\xE7", "\xB5\xE7"},  // raw GBK bytes pass unchanged
+        {"%B5%e7", gbk::text<"电">},
+        {gbk::text<"电">, gbk::text<"电">},  // raw GBK bytes pass unchanged
         {"a+b", "a b"},
         {"100%", "100%"},
         {"%zz%4", "%zz%4"},
@@ -35,8 +36,8 @@ TEST(ParseSearchQuery, Cases) {
         std::string_view keyword;
         std::optional<std::int64_t> page;
     } cases[] = {
-        {"/index.php?c=SearchList&keyword=%CA%D3&page=2", true, "\xCA\xD3", 2},
-        {"/index.php?c=SearchList&keyword=\xCA\xD3&page=2", true, "\xCA\xD3", 2},
+        {"/index.php?c=SearchList&keyword=%CA%D3&page=2", true, gbk::text<"视">, 2},
+        {gbk::text<"/index.php?c=SearchList&keyword=视&page=2">, true, gbk::text<"视">, 2},
         {"/index.php?c=SearchList&keyword=&page=1", true, "", 1},
         {"/index.php?c=SearchList&keyword=tv", true, "tv", 1},  // no page: the first
         {"/index.php?c=SearchList", true, "", 1},

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "gbk/gbk_text.h"
 #include "tests/support/report_file.h"
 #include "tests/view/support/picture_server.h"
 
@@ -59,7 +60,7 @@ struct Outcome {
     }
     // The box, answered by the driver, or the line on standard error; then -1.
     bool fatal_report() const {
-        const bool box = report.find("box caption=错误 critical=1") != std::string::npos;
+        const bool box = report.find(gbk::text<"box caption=错误 critical=1">) != std::string::npos;
         const bool line = errors.find(utf8(u8"运行时出错!")) != std::string::npos;
         return !hung && signal == 0 && exit_code == 255 && (box || line);
     }

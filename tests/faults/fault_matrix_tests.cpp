@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "fetch/fetch_limits.h"
+#include "gbk/gbk_text.h"
 #include "tests/app/wired_window_fixture.h"
 #include "tests/support/event_loop_wait.h"
 #include "tests/support/listing_pages.h"
@@ -56,7 +57,7 @@ using test::Reply;
 using test::rows_for;
 using Rows = std::vector<std::vector<std::string>>;
 
-const std::string no_result = "没搜到资源！是否已连网?";
+const std::string no_result = gbk::text<"没搜到资源！是否已连网?">;
 // How long one fetch may block the window at most, with room for a busy machine.
 const fetch::FetchLimits fetch_limits;
 constexpr auto margin = 10s;
@@ -71,12 +72,12 @@ class FaultMatrix : public WiredWindowTest {
     void expect_no_result() const {
         EXPECT_EQ(window->result_list()->rowCount(), 0);
         EXPECT_EQ(part_text(0), no_result);
-        EXPECT_EQ(part_text(1), "第1页");
+        EXPECT_EQ(part_text(1), gbk::text<"第1页">);
     }
     void expect_listed(const std::vector<Entry>& listed) const {
         EXPECT_EQ(rows(), rows_for(listed));
         EXPECT_EQ(part_text(0), count_message(listed.size()));
-        EXPECT_EQ(part_text(1), "第1页");
+        EXPECT_EQ(part_text(1), gbk::text<"第1页">);
     }
 
     // A left click on the centre of `row`, through the window system's path; the

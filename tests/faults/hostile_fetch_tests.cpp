@@ -24,6 +24,7 @@
 #include "catalogue/embedded_products.h"
 #include "catalogue/product_file.h"
 #include "fetch/fetch_limits.h"
+#include "gbk/gbk_text.h"
 #include "tests/app/wired_window_fixture.h"
 #include "tests/support/listing_pages.h"
 #include "tests/support/loopback_server.h"
@@ -60,7 +61,7 @@ class HostileFetch : public WiredWindowTest {
     void expect_listed(const std::vector<Entry>& listed) const {
         EXPECT_EQ(rows(), rows_for(listed));
         EXPECT_EQ(part_text(0), count_message(listed.size()));
-        EXPECT_EQ(part_text(1), "第1页");
+        EXPECT_EQ(part_text(1), gbk::text<"第1页">);
     }
 };
 

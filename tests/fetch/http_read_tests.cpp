@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fetch/http_read.h"
+#include "gbk/gbk_text.h"
 #include "tests/fetch/short_limits.h"
 #include "tests/support/loopback_server.h"
 
@@ -68,7 +69,7 @@ TEST_F(HttpRead, DotSegmentsOfTheObjectAreSentAsWritten) {
 
 TEST_F(HttpRead, KeywordBytesReachTheServerWithTheirValues) {
     LoopbackServer server({ok("x")});
-    http_read(server.url("/s?keyword=\xC4\xE3\xBA\xC3%41 \"x\"&page=1"));
+    http_read(server.url(gbk::text<"/s?keyword=你好%41 \"x\"&page=1">));
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(server.requests()[0],
               expected_request("/s?keyword=%C4%E3%BA%C3%41%20%22x%22&page=1", host_of(server)));

@@ -1,4 +1,5 @@
 #include "fetch/request_target.h"
+#include "gbk/gbk_text.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         EscapeCase{"plain_query_unchanged", "/index.php?c=SearchList&keyword=ab&page=1",
                    "/index.php?c=SearchList&keyword=ab&page=1"},
-        EscapeCase{"gbk_bytes", "/?k=\xC4\xE3\xBA\xC3", "/?k=%C4%E3%BA%C3"},
+        EscapeCase{"gbk_bytes", gbk::text<"/?k=你好">, "/?k=%C4%E3%BA%C3"},
         EscapeCase{"highest_and_lowest_byte", "\xFF\x80", "%FF%80"},
         EscapeCase{"space_and_controls", " \t\r\n\x01\x7F"s + '\0', "%20%09%0D%0A%01%7F%00"},
         EscapeCase{"percent_is_never_touched", "/a%41%zz%", "/a%41%zz%"},

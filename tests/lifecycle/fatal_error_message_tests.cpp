@@ -1,3 +1,4 @@
+#include "gbk/gbk_text.h"
 #include "lifecycle/fatal_error_message.h"
 
 #include <gtest/gtest.h>
@@ -22,15 +23,15 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FatalErrorMessage,
     ::testing::Values(
         Case{"message_without_code", 0, main_window_not_created,
-             "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n"},
-        Case{"code_without_message", 7, "", "运行时出错!\r\n\r\n错误代码：7\r\n\r\n"},
-        Case{"code_and_message", 7, "坏了", "运行时出错!\r\n\r\n错误代码：7\r\n\r\n错误信息：坏了\r\n"},
-        Case{"negative_code", -3, "x", "运行时出错!\r\n\r\n错误代码：-3\r\n\r\n错误信息：x\r\n"},
-        Case{"neither", 0, "", "运行时出错!\r\n\r\n"}),
+             gbk::text<"运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n">},
+        Case{"code_without_message", 7, "", gbk::text<"运行时出错!\r\n\r\n错误代码：7\r\n\r\n">},
+        Case{"code_and_message", 7, gbk::text<"坏了">, gbk::text<"运行时出错!\r\n\r\n错误代码：7\r\n\r\n错误信息：坏了\r\n">},
+        Case{"negative_code", -3, "x", gbk::text<"运行时出错!\r\n\r\n错误代码：-3\r\n\r\n错误信息：x\r\n">},
+        Case{"neither", 0, "", gbk::text<"运行时出错!\r\n\r\n">}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(AllocationFailureMessage, NamesTheBytesAskedFor) {
-    EXPECT_EQ(allocation_failure_message(4096), "分配 4096 字节内存失败!");
+    EXPECT_EQ(allocation_failure_message(4096), gbk::text<"分配 4096 字节内存失败!">);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "gbk/gbk_text.h"
 #include "lifecycle/program_path.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
     Paths, SplitProgramPath,
     ::testing::Values(
         SplitCase{"usual", "/usr/bin/pricelookup", "/usr/bin", "pricelookup"},
-        SplitCase{"spaces_and_chinese", "/opt/价格 查询/bin/price lookup", "/opt/价格 查询/bin", "price lookup"},
+        SplitCase{"spaces_and_chinese", gbk::text<"/opt/价格 查询/bin/price lookup">, gbk::text<"/opt/价格 查询/bin">, "price lookup"},
         SplitCase{"in_the_root", "/pricelookup", "", "pricelookup"},
         SplitCase{"no_separator", "pricelookup", "", "pricelookup"},
         SplitCase{"dots_in_names", "/opt/app.d/pricelookup.bin", "/opt/app.d", "pricelookup.bin"},
@@ -59,7 +60,7 @@ private:
 };
 
 TEST_F(WorkingDirectory, BecomesTheProgramDirectory) {
-    const auto directory = std::filesystem::temp_directory_path() / "价格 查询 working dir";
+    const auto directory = std::filesystem::temp_directory_path() / gbk::text<"价格 查询 working dir">;
     std::filesystem::create_directories(directory);
     EXPECT_TRUE(set_working_directory(directory.string()));
     EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), directory));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gbk/gbk_text.h"
 #include "listing/listing_chain.h"
 #include "listing/listing_parser.h"
 
@@ -62,7 +63,7 @@ private:
     std::string filler() {
         static const std::vector<std::string> pieces = {
             "a", "Z", "7", " ", "\"", "'", "<", ">", "=", "/", "\n", "\r", "\r\n", "\x0C",
-            "\xC4\xE3", "\xBA\xC3", "\xB0\r", "\xFE", "<li>", "</li>", "<b>", "</b>", "alt=\"",
+            gbk::text<"你">, gbk::text<"好">, "\xB0\r", "\xFE", "<li>", "</li>", "<b>", "</b>", "alt=\"",
             "\" id=", "title=''>", "date\">", "img src=\"", "\" alt=", "<span class=\"price\">"};
         std::string out;
         const std::size_t count = m_random.below(6);

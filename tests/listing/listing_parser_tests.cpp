@@ -4,6 +4,7 @@
 
 #include <locale>
 
+#include "gbk/gbk_text.h"
 #include "tests/support/listing_pages.h"
 
 namespace pricelookup::listing {
@@ -31,7 +32,7 @@ TEST(ListingParser, PatternCompiles) { EXPECT_TRUE(ListingPattern().compiled());
 
 TEST(ListingParser, TwoEntriesGiveTwoRecordsInPageOrder) {
     Entry first;
-    Entry second{"Moto V3", "\xB7\xAD\xB8\xC7", "", "899", "2008-05-07", "http://i/2.jpg"};
+    Entry second{"Moto V3", gbk::text<"翻盖">, "", "899", "2008-05-07", "http://i/2.jpg"};
     const std::string page = "<ul>" + entry_markup(first) + entry_markup(second) + "</ul>";
     const auto rows = rows_of(page);
     ASSERT_EQ(rows.size(), 2u);
@@ -40,7 +41,7 @@ TEST(ListingParser, TwoEntriesGiveTwoRecordsInPageOrder) {
 }
 
 TEST(ListingParser, RecordsHoldOffsetsIntoThePage) {
-    const std::string prefix = "<p>\xC4\xE3\xBA\xC3</p>";
+    const std::string prefix = gbk::text<"<p>你好</p>">;
     const std::string page = prefix + entry_markup(Entry{});
     const MatchList list = find_listing_matches(ListingPattern(), page);
     ASSERT_EQ(list.records.size(), 1u);

@@ -1,3 +1,4 @@
+#include "gbk/gbk_text.h"
 #include "listing/page_text.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ TEST_P(BytesToText, CutsAtTheFirstZeroByte) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BytesToText,
     testing::Values(TextCase{"no_bytes", "", ""},
-                    TextCase{"no_zero_byte", "ab\xC4\xE3", "ab\xC4\xE3"},
+                    TextCase{"no_zero_byte", gbk::text<"ab你">, gbk::text<"ab你">},
                     TextCase{"zero_in_the_middle", "ab\0cd\0e"s, "ab"},
                     TextCase{"zero_first", "\0abc"s, ""}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
@@ -41,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"cr_cr_lf", "\r\r\n", "\r"},
         TextCase{"lf_cr_is_no_pair", "\n\r", "\n\r"},
         TextCase{"cr_after_lead_byte_is_its_trail", "\xB0\r\n", "\xB0\r\n"},
-        TextCase{"pair_after_whole_character", "\xC4\xE3\r\nx", "\xC4\xE3x"},
+        TextCase{"pair_after_whole_character", gbk::text<"你\r\nx">, gbk::text<"你x">},
         TextCase{"lead_byte_takes_a_lf", "\xC4\n\r\n", "\xC4\n"},
         TextCase{"lone_lead_byte_at_the_end", "x\r\n\xC4", "x\xC4"},
         TextCase{"single_cr", "\r", "\r"}),

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "gbk/gbk_text.h"
 #include "listing/listing_parser.h"
 #include "search/paging.h"
 #include "search/query_address.h"
@@ -27,14 +28,14 @@ using test::count_message;
 using test::FakeControls;
 using test::FakePageSource;
 
-constexpr std::string_view searching = "请稍后，正在搜索相关数据... ...";
-constexpr std::string_view nothing_found = "没搜到资源！是否已连网?";
+constexpr std::string_view searching = gbk::text<"请稍后，正在搜索相关数据... ...">;
+constexpr std::string_view nothing_found = gbk::text<"没搜到资源！是否已连网?">;
 
 test::Entry numbered_entry(std::string_view tag, int i) {
     test::Entry entry;
     entry.name = std::string(tag) + " #" + std::to_string(i);
     entry.spec = "spec " + std::to_string(i);
-    entry.price_label = "参考价：";
+    entry.price_label = gbk::text<"参考价：">;
     entry.price = std::to_string(1000 + i);
     entry.date = "2008-05-" + std::to_string(10 + i % 20);
     entry.picture = "http://img.test/" + std::to_string(i) + ".jpg";
@@ -43,7 +44,7 @@ test::Entry numbered_entry(std::string_view tag, int i) {
 
 // A page of `entries` entries named "<tag> #1" to "<tag> #n", among filler markup.
 std::string page_of(int entries, std::string_view tag = "item") {
-    std::string page = "<html><body><div class=\"nav\">导航</div>\n";
+    std::string page = gbk::text<"<html><body><div class=\"nav\">导航</div>\n">;
     for (int i = 1; i <= entries; ++i) page += test::entry_markup(numbered_entry(tag, i));
     return page + "</body></html>";
 }
@@ -96,7 +97,7 @@ TEST_F(SearchHandlers, LoadGivesOneNumberedRowPerEntryAndTheTotalAfterEveryRow) 
 }
 
 TEST_F(SearchHandlers, LoadOfAPageWithoutEntriesOrWithoutAPageSaysNothingWasFound) {
-    pages.pages["no entries"] = "<html><body>没有找到</body></html>";
+    pages.pages["no entries"] = gbk::text<"<html><body>没有找到</body></html>">;
     pages.pages["half an entry"] = page_of(1).substr(0, 150);
     for (const std::string address : {"no entries", "half an entry", "unknown", ""}) {
         FakeControls window;
@@ -141,7 +142,7 @@ void expect_entries_before_the_engine_gave_up(const FakeControls& window, std::s
     EXPECT_EQ(window.status_parts[0],
               found > 0 ? count_message(static_cast<int>(found)) : std::string(nothing_found))
         << what << ": the count, or that nothing was found; no word of the engine";
-    EXPECT_EQ(window.status_parts[1], "第1页") << what;
+    EXPECT_EQ(window.status_parts[1], gbk::text<"第1页">) << what;
 }
 
 // Entries followed by markup whose price part never comes: on such a page the plain
@@ -230,10 +231,10 @@ TEST_F(SearchHandlers, StoredAddressLoadFetchesTheStoredAddressOrTheEmptyOne) {
 }
 
 TEST_F(SearchHandlers, FreshAddressLoadBuildsFromTheKeywordBoxAndPageNumberAndStoresNothing) {
-    controls.keyword = "彩电 & co";
+    controls.keyword = gbk::text<"彩电 & co">;
     state.page_number = -3;
     fresh_address_load(context());
-    EXPECT_EQ(pages.addresses, (std::vector<std::string>{address("彩电 & co", "-3")}));
+    EXPECT_EQ(pages.addresses, (std::vector<std::string>{address(gbk::text<"彩电 & co">, "-3")}));
     EXPECT_FALSE(state.first_page_address.has_value());
     EXPECT_EQ(state.page_number, -3);
 }
@@ -257,14 +258,14 @@ TEST_F(SearchHandlers, SearchCommandRunsItsStepsInOrder) {
 
     EXPECT_EQ(rows_at_fetch, 0U) << "the list is cleared first";
     EXPECT_EQ(status_at_fetch[0], searching) << "progress texts come before the fetch";
-    EXPECT_EQ(status_at_fetch[1], "第1页");
+    EXPECT_EQ(status_at_fetch[1], gbk::text<"第1页">);
     EXPECT_EQ(pages.addresses, (std::vector<std::string>{address("Nokia", "1")}));
     EXPECT_EQ(state.page_number, 1);
     EXPECT_EQ(state.first_page_address, address("Nokia", "1"));
     ASSERT_EQ(controls.rows.size(), 2U);
     EXPECT_EQ(controls.rows[0], row_of("Nokia", 1));
     EXPECT_EQ(controls.status_parts[0], count_message(2));
-    EXPECT_EQ(controls.status_parts[1], "第1页");
+    EXPECT_EQ(controls.status_parts[1], gbk::text<"第1页">);
     ASSERT_GE(controls.part_writes.size(), 2U);
     EXPECT_EQ(controls.part_writes[0].part, 0);
     EXPECT_EQ(controls.part_writes[1].part, 1);
@@ -298,7 +299,7 @@ TEST_F(SearchHandlers, SearchCommandWithNothingFoundStillStoresAndNumbersPageOne
         EXPECT_EQ(pages.addresses.back(), prefix + keyword + "&page=1") << keyword;
         EXPECT_EQ(state.page_number, 1);
         EXPECT_EQ(controls.status_parts[0], nothing_found);
-        EXPECT_EQ(controls.status_parts[1], "第1页");
+        EXPECT_EQ(controls.status_parts[1], gbk::text<"第1页">);
     }
 }
 
@@ -323,25 +324,25 @@ TEST_F(SearchHandlers, PagingCommandsMoveThePageNumberTheItemAndStatusAsTheirTab
     for (const bool stored_before : {false, true}) {
         for (const bool hidden : {false, true}) {
             cases.push_back(
-                {Command::next, 0, stored_before, hidden, 1, "第1页", hidden, address(kw, "1"), 0});
+                {Command::next, 0, stored_before, hidden, 1, gbk::text<"第1页">, hidden, address(kw, "1"), 0});
             cases.push_back(
-                {Command::next, 1, stored_before, hidden, 2, "第2页", false, address(kw, "2"), 0});
+                {Command::next, 1, stored_before, hidden, 2, gbk::text<"第2页">, false, address(kw, "2"), 0});
             cases.push_back(
-                {Command::next, 5, stored_before, hidden, 6, "第6页", hidden, address(kw, "6"), 0});
-            cases.push_back({Command::next, -1, stored_before, hidden, 0, "第0页", hidden,
+                {Command::next, 5, stored_before, hidden, 6, gbk::text<"第6页">, hidden, address(kw, "6"), 0});
+            cases.push_back({Command::next, -1, stored_before, hidden, 0, gbk::text<"第0页">, hidden,
                              address(kw, "0"), 0});
-            cases.push_back({Command::previous, 0, stored_before, hidden, -1, "第-1页", hidden,
+            cases.push_back({Command::previous, 0, stored_before, hidden, -1, gbk::text<"第-1页">, hidden,
                              address(kw, "-1"), 0});
             cases.push_back({Command::previous, 1, stored_before, hidden, 1, "", hidden,
                              stored_before ? stored : "", 1});
-            cases.push_back({Command::previous, 5, stored_before, hidden, 4, "第4页", hidden,
+            cases.push_back({Command::previous, 5, stored_before, hidden, 4, gbk::text<"第4页">, hidden,
                              address(kw, "4"), 0});
-            cases.push_back({Command::previous, 2, stored_before, hidden, 1, "第1页", hidden,
+            cases.push_back({Command::previous, 2, stored_before, hidden, 1, gbk::text<"第1页">, hidden,
                              address(kw, "1"), 0});
-            cases.push_back({Command::previous, -1, stored_before, hidden, -2, "第-2页", hidden,
+            cases.push_back({Command::previous, -1, stored_before, hidden, -2, gbk::text<"第-2页">, hidden,
                              address(kw, "-2"), 0});
             for (const std::int32_t page : {0, 1, 5, -1}) {
-                cases.push_back({Command::first, page, stored_before, hidden, 1, "第1页", true,
+                cases.push_back({Command::first, page, stored_before, hidden, 1, gbk::text<"第1页">, true,
                                  address(kw, "1"), 0});
             }
         }
@@ -388,7 +389,7 @@ TEST_F(SearchHandlers, PagingCommandsMoveThePageNumberTheItemAndStatusAsTheirTab
                              : std::vector<FakeControls::Row>{row_of("loaded", 1), row_of("loaded", 2)};
         EXPECT_EQ(window.rows, loaded_rows) << what << ": the page loaded, and nothing else";
         const Writes expected_writes = c.command == Command::first
-                                           ? Writes{{0, std::string(searching)}, {1, "第1页"}}
+                                           ? Writes{{0, std::string(searching)}, {1, gbk::text<"第1页">}}
                                        : c.status1.empty() ? Writes{}
                                                            : Writes{{1, c.status1}};
         EXPECT_EQ(writes_before_fetch, expected_writes)
@@ -403,7 +404,7 @@ TEST_F(SearchHandlers, PagingCommandsMoveThePageNumberTheItemAndStatusAsTheirTab
         EXPECT_EQ(source.addresses, std::vector<std::string>{c.loaded}) << what;
         ASSERT_EQ(window.messages.size(), c.messages) << what;
         if (c.messages > 0) {
-            EXPECT_EQ(window.messages[0].first, "已经是最后一页") << what;
+            EXPECT_EQ(window.messages[0].first, gbk::text<"已经是最后一页">) << what;
             EXPECT_EQ(window.messages[0].second, controls::message_question) << what;
         }
         const std::optional<std::string> stored_after = c.command == Command::first
@@ -422,11 +423,11 @@ TEST_F(SearchHandlers, PagingAtTheEndsOfTheThirtyTwoBitRangeWrapsThePageButNotIt
     controls.keyword = "k";
     state.page_number = int_max;
     next_page_command(context());
-    EXPECT_EQ(controls.status_parts[1], "第2147483648页");
+    EXPECT_EQ(controls.status_parts[1], gbk::text<"第2147483648页">);
     EXPECT_EQ(state.page_number, int_min);
     EXPECT_EQ(pages.addresses.back(), address("k", "-2147483648"));
     previous_page_command(context());
-    EXPECT_EQ(controls.status_parts[1], "第-2147483649页");
+    EXPECT_EQ(controls.status_parts[1], gbk::text<"第-2147483649页">);
     EXPECT_EQ(state.page_number, int_max);
     EXPECT_EQ(pages.addresses.back(), address("k", "2147483647"));
 }
@@ -482,12 +483,12 @@ TEST_F(SearchHandlers, FirstPageHidesThePreviousItemAfterTheLoadAndNextPageShows
     first_page_command(context());
     EXPECT_FALSE(hidden_at_fetch) << "hidden after the load, not before";
     EXPECT_TRUE(previous_hidden());
-    EXPECT_EQ(controls.status_parts[1], "第1页");
+    EXPECT_EQ(controls.status_parts[1], gbk::text<"第1页">);
     EXPECT_EQ(controls.status_parts[0], nothing_found);
     pages.while_fetching = nullptr;
     next_page_command(context());
     EXPECT_FALSE(previous_hidden());
-    EXPECT_EQ(controls.status_parts[1], "第2页");
+    EXPECT_EQ(controls.status_parts[1], gbk::text<"第2页">);
 }
 
 // --- auto-search -----------------------------------------------------------------
@@ -518,7 +519,7 @@ TEST_F(SearchHandlers, KeywordChangeArmsTheTimerAndTheTickSearchesThenStopsIt) {
     EXPECT_EQ(pages.addresses, (std::vector<std::string>{address("abc", "1")}));
     EXPECT_EQ(state.first_page_address, address("abc", "1"));
     EXPECT_EQ(state.page_number, 1);
-    EXPECT_EQ(controls.status_parts[1], "第1页");
+    EXPECT_EQ(controls.status_parts[1], gbk::text<"第1页">);
 }
 
 }  // namespace

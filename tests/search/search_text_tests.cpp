@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "gbk/gbk_text.h"
 #include "search/number_text.h"
 #include "search/paging.h"
 #include "search/query_address.h"
@@ -46,7 +47,7 @@ TEST(NumberText, DoublesAreWrittenAsPercentPoint13G) {
 }
 
 TEST(NumberText, JoinPutsThePiecesOneAfterAnother) {
-    EXPECT_EQ(join_text({"第", "2", "页"}), "第2页");
+    EXPECT_EQ(join_text({gbk::text<"第">, "2", gbk::text<"页">}), gbk::text<"第2页">);
     EXPECT_EQ(join_text({"", "", ""}), "");
     EXPECT_EQ(join_text({"a"}), "a");
     // Bytes are bytes: a zero inside a piece is kept, nothing is converted.
@@ -62,7 +63,7 @@ TEST(QueryAddress, PrefixNamesTheCatalogueHost) {
 TEST(QueryAddress, TheKeywordGoesInByteForByte) {
     const std::string prefix = query_prefix("h");
     const std::string keywords[] = {"",          " tv ",     "a\"b'c", "x&y=z", "50%25 off",
-                                    "彩电 42寸", "a&page=9", "a#b",    "Nokia"};
+                                    gbk::text<"彩电 42寸">, "a&page=9", "a#b",    "Nokia"};
     for (const std::string& keyword : keywords) {
         EXPECT_EQ(query_address(prefix, keyword, "1"), prefix + keyword + "&page=1") << keyword;
     }
@@ -88,9 +89,9 @@ TEST(PageStep, StepsWrapAsThirtyTwoBitNumbers) {
 }
 
 TEST(PageStep, TheStatusTextOfAStepDoesNotWrap) {
-    EXPECT_EQ(stepped_page_text(static_cast<double>(int_max) + 1.0), "第2147483648页");
-    EXPECT_EQ(stepped_page_text(static_cast<double>(int_min) - 1.0), "第-2147483649页");
-    EXPECT_EQ(stepped_page_text(0.0), "第0页");
+    EXPECT_EQ(stepped_page_text(static_cast<double>(int_max) + 1.0), gbk::text<"第2147483648页">);
+    EXPECT_EQ(stepped_page_text(static_cast<double>(int_min) - 1.0), gbk::text<"第-2147483649页">);
+    EXPECT_EQ(stepped_page_text(0.0), gbk::text<"第0页">);
 }
 
 }  // namespace

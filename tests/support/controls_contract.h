@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "controls/controls.h"
+#include "gbk/gbk_text.h"
 
 namespace pricelookup::test {
 
@@ -61,7 +62,7 @@ TYPED_TEST_P(ControlsContract, CellsOutsideTheListReadEmptyAndIgnoreWrites) {
 TYPED_TEST_P(ControlsContract, CellsGiveBackTheirBytesUnchanged) {
     controls::Controls& c = this->controls();
     const std::int32_t row = c.append_row("1");
-    const std::string name = "索尼 α7 微单相机";
+    const std::string name = gbk::text<"索尼 α7 微单相机">;
     const std::string not_gbk = "a\xFF\x80\xB0";  // a lone 0xFF, the euro sign, a cut lead byte
     const std::string long_text(5000, 'x');
     c.set_cell_text(row, 1, name);
@@ -74,13 +75,13 @@ TYPED_TEST_P(ControlsContract, CellsGiveBackTheirBytesUnchanged) {
 
 TYPED_TEST_P(ControlsContract, StatusPartsOutsideTheBarChangeNothing) {
     controls::Controls& c = this->controls();
-    c.set_part_text(0, "第一");
-    c.set_part_text(2, "2024年3月5日");
+    c.set_part_text(0, gbk::text<"第一">);
+    c.set_part_text(2, gbk::text<"2024年3月5日">);
     c.set_part_text(3, "none");
     c.set_part_text(-1, "none");
-    EXPECT_EQ(this->harness.part_text(0), "第一");
-    EXPECT_EQ(this->harness.part_text(1), "空页");
-    EXPECT_EQ(this->harness.part_text(2), "2024年3月5日");
+    EXPECT_EQ(this->harness.part_text(0), gbk::text<"第一">);
+    EXPECT_EQ(this->harness.part_text(1), gbk::text<"空页">);
+    EXPECT_EQ(this->harness.part_text(2), gbk::text<"2024年3月5日">);
 }
 
 TYPED_TEST_P(ControlsContract, SelectedRowFollowsTheSelectionAndClearing) {
@@ -97,14 +98,14 @@ TYPED_TEST_P(ControlsContract, SelectedRowFollowsTheSelectionAndClearing) {
 TYPED_TEST_P(ControlsContract, ReadTextGivesTheKeywordAsGbk) {
     controls::Controls& c = this->controls();
     EXPECT_EQ(c.read_text(), "");
-    this->harness.type_keyword("数码相机 & \"50%\"");
-    EXPECT_EQ(c.read_text(), "数码相机 & \"50%\"");
+    this->harness.type_keyword(gbk::text<"数码相机 & \"50%\"">);
+    EXPECT_EQ(c.read_text(), gbk::text<"数码相机 & \"50%\"">);
 }
 
 TYPED_TEST_P(ControlsContract, ShowAddressKeepsTheAddressAndNavigatesOnEveryCall) {
     controls::Controls& c = this->controls();
     EXPECT_EQ(this->harness.pane_address(), "");
-    const std::string address = "http://127.0.0.1:9/图片/a.jpg";
+    const std::string address = gbk::text<"http://127.0.0.1:9/图片/a.jpg">;
     c.show_address(address);
     c.show_address(address);
     EXPECT_EQ(this->harness.pane_address(), address);
@@ -116,7 +117,7 @@ TYPED_TEST_P(ControlsContract, ShowAddressKeepsTheAddressAndNavigatesOnEveryCall
 
 TYPED_TEST_P(ControlsContract, CopyToClipboardPutsExactlyTheTextThereTheEmptyTextIncluded) {
     controls::Controls& c = this->controls();
-    for (const std::string text : {"索尼 α7 微单相机 <b>&amp;</b>", "", "plain"}) {
+    for (const std::string text : {gbk::text<"索尼 α7 微单相机 <b>&amp;</b>">, "", "plain"}) {
         EXPECT_TRUE(c.copy_to_clipboard(text)) << text;
         EXPECT_EQ(this->harness.clipboard_text(), text);
     }
@@ -193,12 +194,11 @@ TYPED_TEST_P(ControlsContract, SetFocusPutsTheFocusIntoTheKeywordBox) {
 TYPED_TEST_P(ControlsContract, ShowMessageShowsTheTextWithItsIconAndReturnsOnceClosed) {
     auto& h = this->harness;
     h.answer_messages();
-    this->controls().show_message("已经是第一页", controls::message_question);
-    this->controls().show_message("产品信息已复制,请粘贴到文本上即可查看!",
-                                  controls::message_information);
+    this->controls().show_message(gbk::text<"已经是第一页">, controls::message_question);
+    this->controls().show_message(gbk::text<"产品信息已复制,请粘贴到文本上即可查看!">, controls::message_information);
     const std::vector<std::pair<std::string, std::int32_t>> expected{
-        {"已经是第一页", controls::message_question},
-        {"产品信息已复制,请粘贴到文本上即可查看!", controls::message_information},
+        {gbk::text<"已经是第一页">, controls::message_question},
+        {gbk::text<"产品信息已复制,请粘贴到文本上即可查看!">, controls::message_information},
     };
     EXPECT_EQ(h.shown_messages(), expected);
 }

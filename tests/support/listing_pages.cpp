@@ -1,5 +1,7 @@
 #include "tests/support/listing_pages.h"
 
+#include "gbk/gbk_text.h"
+
 namespace pricelookup::test {
 namespace {
 
@@ -8,9 +10,9 @@ namespace {
 std::string filler_block(int index) {
     const std::string n = std::to_string(index);
     return "<div class=\"nav-item\" id=\"n" + n + "\"><a href=\"/index.php?c=Cat&id=" + n +
-           "\" title=\"\xCA\xD6\xBB\xFA " + n + "\" target=\"_blank\">\xCA\xD6\xBB\xFA\xB1\xA8"
-           "\xBC\xDB " + n + "</a><span class='hint'>\xD7\xEE\xD0\xC2\xC9\xCF\xCA\xD0</span>"
-           "<script type=\"text/javascript\">var s" + n + " = {id: " + n +
+           gbk::text<"\" title=\"手机 "> + n + gbk::text<"\" target=\"_blank\">手机报价 "> + n +
+           gbk::text<"</a><span class='hint'>最新上市</span>"
+                     "<script type=\"text/javascript\">var s"> + n + " = {id: " + n +
            ", url: '/x.php?i=" + n + "'};</script></div>\n";
 }
 
@@ -19,8 +21,8 @@ std::string filler_block(int index) {
 std::string entry_markup(const Entry& e) {
     return "<li class=\"item\"><a href=\"/p/1.html\"><img alt=\"" + e.name +
            "\" id=p1 width=100 title=''>" + e.spec + "</li><li class=\"price\"><span class=\"price\">" +
-           e.price_label + "<b class='f20'>" + e.price + "</b></span></li>\n<li>\xB1\xA8\xBC\xDB"
-           "<b class=\"date\">" + e.date + "</b></li><li><a href=\"/p/1.html\"><img src=\"" +
+           e.price_label + "<b class='f20'>" + e.price + gbk::text<"</b></span></li>\n<li>报价"
+                                                     "<b class=\"date\">"> + e.date + "</b></li><li><a href=\"/p/1.html\"><img src=\"" +
            e.picture + "\" alt=\"" + e.name + "\"></a></li>\n";
 }
 
@@ -31,7 +33,7 @@ std::string typical_page(int entries, std::size_t size) {
             ? size - entry.size() * static_cast<std::size_t>(entries) : 0;
     // Header, entries each followed by a share of filler, footer.
     const std::size_t share = filler_total / static_cast<std::size_t>(entries + 2);
-    std::string page = "<html><head><title>\xB2\xFA\xC6\xB7\xCB\xD1\xCB\xF7</title></head><body>\n";
+    std::string page = gbk::text<"<html><head><title>产品搜索</title></head><body>\n">;
     int block = 0;
     auto add_filler = [&](std::size_t amount) {
         const std::size_t target = page.size() + amount;
@@ -64,7 +66,7 @@ std::vector<Entry> distinct_entries(int count) {
     for (int i = 1; i <= count; ++i) {
         const std::string n = std::to_string(i);
         const std::string day = (i < 10 ? "0" : "") + n;
-        result.push_back({"\xB5\xE7\xCA\xD3 TV-" + n, "\xB9\xE6\xB8\xF1 " + n, "\xBC\xDB\xB8\xF1",
+        result.push_back({gbk::text<"电视 TV-"> + n, gbk::text<"规格 "> + n, gbk::text<"价格">,
                           n + "999", "2024-01-" + day, "http://127.0.0.1:9/p/" + n + ".jpg"});
     }
     return result;

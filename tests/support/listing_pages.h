@@ -8,12 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "gbk/gbk_text.h"
+
 namespace pricelookup::test {
 
 struct Entry {
     std::string name = "Nokia N73";
-    std::string spec = "\xC8\xFD\xC6\xB5 GSM";  // GBK text
-    std::string price_label = "\xB2\xCE\xBF\xBC\xBC\xDB\xA3\xBA";
+    std::string spec = gbk::text<"三频 GSM">;  // GBK text
+    std::string price_label = gbk::text<"参考价：">;
     std::string price = "1999";
     std::string date = "2008-05-06";
     std::string picture = "http://img.example.com/p/1.jpg";

@@ -1,9 +1,11 @@
 #pragma once
 
-// The status bar's texts as the tests expect them. Inline, so that each test program
-// gets them in the narrow encoding it is built with.
+// The status bar's texts as the tests expect them, in GBK as the window's operations
+// take them.
 
 #include <string>
+
+#include "gbk/gbk_text.h"
 
 namespace pricelookup::test {
 
@@ -11,7 +13,7 @@ namespace pricelookup::test {
 //   count_message(3) -> "当前页共搜到3条结果"
 template <typename Count>
 inline std::string count_message(Count n) {
-    return "当前页共搜到" + std::to_string(n) + "条结果";
+    return gbk::text<"当前页共搜到"> + std::to_string(n) + gbk::text<"条结果">;
 }
 
 }  // namespace pricelookup::test

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "gbk/gbk_text.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/preview_pane.h"
 #include "ui/result_list.h"
@@ -48,26 +49,26 @@ TEST_F(AccessibleNames, EveryControlIsReachedFromTheWindowWithItsNameAndRole) {
     // is built from.
     const Case cases[] = {
         {"hint label", [](const MainWindow& w) { return w.hint_label(); },
-         "请输入你想查询的器材名称,程序自动帮你完成搜索操作!", QAccessible::StaticText},
+         gbk::text<"请输入你想查询的器材名称,程序自动帮你完成搜索操作!">, QAccessible::StaticText},
         {"keyword box", [](const MainWindow& w) { return w.keyword_box(); },
-         "请输入你想查询的器材名称,程序自动帮你完成搜索操作!", QAccessible::EditableText},
-        {"search button", [](const MainWindow& w) { return w.search_button(); }, "搜索",
+         gbk::text<"请输入你想查询的器材名称,程序自动帮你完成搜索操作!">, QAccessible::EditableText},
+        {"search button", [](const MainWindow& w) { return w.search_button(); }, gbk::text<"搜索">,
          QAccessible::Button},
-        {"result list", [](const MainWindow& w) { return w.result_list(); }, "搜索结果列表",
+        {"result list", [](const MainWindow& w) { return w.result_list(); }, gbk::text<"搜索结果列表">,
          QAccessible::Table},
-        {"preview pane", [](const MainWindow& w) { return w.preview_pane(); }, "产品图片预览",
+        {"preview pane", [](const MainWindow& w) { return w.preview_pane(); }, gbk::text<"产品图片预览">,
          QAccessible::NoRole},
-        {"status bar", [](const MainWindow& w) { return w.statusBar(); }, "状态条",
+        {"status bar", [](const MainWindow& w) { return w.statusBar(); }, gbk::text<"状态条">,
          QAccessible::StatusBar},
-        {"central area", [](const MainWindow& w) { return w.centralWidget(); }, "主窗口区域",
+        {"central area", [](const MainWindow& w) { return w.centralWidget(); }, gbk::text<"主窗口区域">,
          QAccessible::NoRole},
-        {"menu bar", [](const MainWindow& w) { return w.menuBar(); }, "菜单栏",
+        {"menu bar", [](const MainWindow& w) { return w.menuBar(); }, gbk::text<"菜单栏">,
          QAccessible::MenuBar},
         {"first menu's list",
-         [](const MainWindow& w) { return w.menuBar()->actions().at(0)->menu(); }, "选择页数",
+         [](const MainWindow& w) { return w.menuBar()->actions().at(0)->menu(); }, gbk::text<"选择页数">,
          QAccessible::PopupMenu},
         {"second menu's list",
-         [](const MainWindow& w) { return w.menuBar()->actions().at(1)->menu(); }, "重启刷新",
+         [](const MainWindow& w) { return w.menuBar()->actions().at(1)->menu(); }, gbk::text<"重启刷新">,
          QAccessible::PopupMenu},
     };
     QAccessibleInterface* root = QAccessible::queryAccessibleInterface(window.get());
@@ -93,8 +94,8 @@ TEST_F(AccessibleNames, TheListsScrollBarsAreNamedByTheirDirection) {
         std::string_view name;
     };
     const Case cases[] = {
-        {"horizontal", window->result_list()->horizontalScrollBar(), "水平滚动条"},
-        {"vertical", window->result_list()->verticalScrollBar(), "垂直滚动条"},
+        {"horizontal", window->result_list()->horizontalScrollBar(), gbk::text<"水平滚动条">},
+        {"vertical", window->result_list()->verticalScrollBar(), gbk::text<"垂直滚动条">},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bar);
@@ -110,7 +111,7 @@ TEST_F(AccessibleNames, TheMenuListsKeepTheirNamesWhenTheBarIsRebuilt) {
     QMenu* menu = window->menuBar()->actions().at(0)->menu();
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(menu);
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->text(QAccessible::Name), q("选择页数"));
+    EXPECT_EQ(list->text(QAccessible::Name), q(gbk::text<"选择页数">));
 }
 
 TEST_F(AccessibleNames, TheApplicationListsOnlyItsShownWindows) {
@@ -193,14 +194,14 @@ TEST_F(AccessibleNames, TheResultListAnswersAboutPlacesOutsideItWithoutAWarning)
         QAccessibleInterface* place = table->tableInterface()->cellAt(c.rows, 1);
         const auto headers = place->tableCellInterface()->columnHeaderCells();
         ASSERT_EQ(headers.size(), 1);
-        EXPECT_EQ(headers.at(0)->text(QAccessible::Name), q("器材名称"));
+        EXPECT_EQ(headers.at(0)->text(QAccessible::Name), q(gbk::text<"器材名称">));
         EXPECT_EQ(table->child(-1), nullptr);
         EXPECT_EQ(table->child(table->childCount()), nullptr);
         // The corner where the headers meet, named by what it is.
         QAccessibleInterface* corner = table->child(0);
         ASSERT_NE(corner, nullptr);
         EXPECT_EQ(corner->role(), QAccessible::Pane);
-        EXPECT_EQ(corner->text(QAccessible::Name), q("表格左上角"));
+        EXPECT_EQ(corner->text(QAccessible::Name), q(gbk::text<"表格左上角">));
         EXPECT_EQ(table->indexOfChild(corner), 0);
         EXPECT_EQ(corner->parent(), table);
     }

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "gbk/gbk_text.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/period_timer.h"
 #include "ui/preview_pane.h"
@@ -136,7 +137,7 @@ TEST_F(MainWindowTest, PlacesEveryControlWhereTheDefinitionSays) {
 
 TEST_F(MainWindowTest, HintLabelIsRedBoldTwelvePixelsAndTransparent) {
     const QLabel* label = window->hint_label();
-    EXPECT_EQ(label->text(), q(" 请输入你想查询的器材名称,程序自动帮你完成搜索操作!"));
+    EXPECT_EQ(label->text(), q(gbk::text<" 请输入你想查询的器材名称,程序自动帮你完成搜索操作!">));
     EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     EXPECT_EQ(label->font().weight(), QFont::Bold);
     EXPECT_EQ(label->font().pixelSize(), 12);
@@ -157,7 +158,7 @@ TEST_F(MainWindowTest, KeywordBoxAndSearchButtonStartAsDefined) {
     EXPECT_TRUE(box->hasFrame());
 
     const QPushButton* button = window->search_button();
-    EXPECT_EQ(button->text(), q("搜索"));
+    EXPECT_EQ(button->text(), q(gbk::text<"搜索">));
     EXPECT_FALSE(button->isDefault());
     EXPECT_FALSE(button->autoDefault());
 }
@@ -170,7 +171,7 @@ TEST_F(MainWindowTest, ResultListShowsSevenTitledColumnsAndNoRows) {
         EXPECT_EQ(list->horizontalHeaderItem(c)->text(), q(column.title));
         EXPECT_EQ(list->columnWidth(c), column.width);
     }
-    EXPECT_EQ(list->horizontalHeaderItem(4)->text(), q("人民币(元)"));
+    EXPECT_EQ(list->horizontalHeaderItem(4)->text(), q(gbk::text<"人民币(元)">));
     EXPECT_EQ(list->rowCount(), 0);
     EXPECT_TRUE(list->selectionModel()->selectedRows().isEmpty());
     EXPECT_TRUE(list->horizontalHeader()->isVisible());
@@ -243,12 +244,11 @@ TEST_F(MainWindowTest, ItsPlacesAndSizesAreTheLayoutsOwnNumbers) {
 
 TEST_F(MainWindowTest, MenuBarHoldsTwoMenusWithTheirItemsInOrder) {
     const QList<QAction*> top = window->menuBar()->actions();
-    EXPECT_EQ(captions(top), (QStringList{q("选择页数"), q("重启刷新")}));
-    EXPECT_EQ(captions(top.at(0)->menu()->actions()), (QStringList{q("上一页"), q("下一页"), q("首页")}));
-    EXPECT_EQ(captions(top.at(1)->menu()->actions()), (QStringList{q("刷新")}));
-    for (const controls::MenuItem item :
-         {controls::MenuItem::previous_page, controls::MenuItem::next_page,
-          controls::MenuItem::first_page, controls::MenuItem::refresh}) {
+    EXPECT_EQ(captions(top), (QStringList{q(gbk::text<"选择页数">), q(gbk::text<"重启刷新">)}));
+    EXPECT_EQ(captions(top.at(0)->menu()->actions()), (QStringList{q(gbk::text<"上一页">), q(gbk::text<"下一页">), q(gbk::text<"首页">)}));
+    EXPECT_EQ(captions(top.at(1)->menu()->actions()), (QStringList{q(gbk::text<"刷新">)}));
+    for (const controls::MenuItem item : {controls::MenuItem::previous_page, controls::MenuItem::next_page, controls::MenuItem::first_page,
+                                controls::MenuItem::refresh}) {
         const QAction* action = window->menu_action(item);
         EXPECT_TRUE(action->isEnabled());
         EXPECT_FALSE(action->isChecked());
@@ -263,13 +263,13 @@ TEST_F(MainWindowTest, HidingPreviousPageRebuildsTheMenuAndShowingPutsItBackInPl
 
     window->set_menu_item_hidden(controls::MenuItem::previous_page, true);
     EXPECT_EQ(window->menu_bar_builds(), 2);
-    EXPECT_EQ(captions(page_menu(*window)->actions()), (QStringList{q("下一页"), q("首页")}));
+    EXPECT_EQ(captions(page_menu(*window)->actions()), (QStringList{q(gbk::text<"下一页">), q(gbk::text<"首页">)}));
     window->set_menu_item_hidden(controls::MenuItem::previous_page, true);
     EXPECT_EQ(window->menu_bar_builds(), 2);
 
     window->set_menu_item_hidden(controls::MenuItem::previous_page, false);
     EXPECT_EQ(window->menu_bar_builds(), 3);
-    EXPECT_EQ(captions(page_menu(*window)->actions()), (QStringList{q("上一页"), q("下一页"), q("首页")}));
+    EXPECT_EQ(captions(page_menu(*window)->actions()), (QStringList{q(gbk::text<"上一页">), q(gbk::text<"下一页">), q(gbk::text<"首页">)}));
     // The rebuilt menu still runs the same command.
     QSignalSpy chosen(window->menu_action(controls::MenuItem::previous_page), &QAction::triggered);
     page_menu(*window)->actions().at(0)->trigger();

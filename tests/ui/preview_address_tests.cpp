@@ -3,6 +3,7 @@
 #include <QUrl>
 #include <string>
 
+#include "gbk/gbk_text.h"
 #include "ui/preview_address.h"
 #include "ui/preview_pane.h"
 
@@ -24,7 +25,7 @@ const Case cases[] = {
     {"http://user:pw@img.example.com/a.jpg", true},
     {"http://[::1]:8080/a.jpg", true},
     {"http://img.example.com", true},
-    {"http://img.example.com/图片 1.jpg", true},  // GBK bytes and a space in the path
+    {gbk::text<"http://img.example.com/图片 1.jpg">, true},  // GBK bytes and a space in the path
     // Nothing, or no absolute address.
     {"", false},
     {"/pic/1.jpg", false},

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gbk/gbk_text.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/status_announcer.h"
 #include "ui/status_bar.h"
@@ -32,26 +33,26 @@ TEST_F(StatusAnnouncements, WhatIsWrittenWhileTheProgramIsBusyIsAnnouncedOnceByI
     const Case cases[] = {
         {"a search listing three rows",
          {},
-         {{0, "请稍后，正在搜索相关数据... ..."},
-          {1, "第1页"},
-          {0, "当前页共搜到1条结果"},
-          {0, "当前页共搜到2条结果"},
-          {0, "当前页共搜到3条结果"}},
+         {{0, gbk::text<"请稍后，正在搜索相关数据... ...">},
+          {1, gbk::text<"第1页">},
+          {0, gbk::text<"当前页共搜到1条结果">},
+          {0, gbk::text<"当前页共搜到2条结果">},
+          {0, gbk::text<"当前页共搜到3条结果">}},
          1,
-         "当前页共搜到3条结果"},
+         gbk::text<"当前页共搜到3条结果">},
         {"a search finding nothing",
          {},
-         {{0, "请稍后，正在搜索相关数据... ..."}, {1, "第1页"}, {0, "没搜到资源！是否已连网?"}},
+         {{0, gbk::text<"请稍后，正在搜索相关数据... ...">}, {1, gbk::text<"第1页">}, {0, gbk::text<"没搜到资源！是否已连网?">}},
          1,
-         "没搜到资源！是否已连网?"},
+         gbk::text<"没搜到资源！是否已连网?">},
         {"the same result as the search before",
-         {{0, "当前页共搜到3条结果"}},
-         {{0, "请稍后，正在搜索相关数据... ..."}, {0, "当前页共搜到3条结果"}},
+         {{0, gbk::text<"当前页共搜到3条结果">}},
+         {{0, gbk::text<"请稍后，正在搜索相关数据... ...">}, {0, gbk::text<"当前页共搜到3条结果">}},
          1,
-         "当前页共搜到3条结果"},
-        {"the page and the clock only", {}, {{1, "第2页"}, {2, "2026年12月13日2时3分4秒"}}, 0, ""},
-        {"part 0 written with the text it shows", {}, {{0, "启动成功,请输入搜索电器名称!"}}, 0, ""},
-        {"no such part", {}, {{3, "当前页共搜到3条结果"}, {-1, "当前页共搜到3条结果"}}, 0, ""},
+         gbk::text<"当前页共搜到3条结果">},
+        {"the page and the clock only", {}, {{1, gbk::text<"第2页">}, {2, gbk::text<"2026年12月13日2时3分4秒">}}, 0, ""},
+        {"part 0 written with the text it shows", {}, {{0, gbk::text<"启动成功,请输入搜索电器名称!">}}, 0, ""},
+        {"no such part", {}, {{3, gbk::text<"当前页共搜到3条结果">}, {-1, gbk::text<"当前页共搜到3条结果">}}, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,12 +84,12 @@ TEST_F(StatusAnnouncements, TheAnnouncementIsAShownNotificationNamedWithTheMessa
     EXPECT_GE(bar->indexOfChild(notification), 0);
     EXPECT_TRUE(notification->state().invisible) << "nothing announced yet";
 
-    window->set_status_part_text(0, q("当前页共搜到20条结果"));
+    window->set_status_part_text(0, q(gbk::text<"当前页共搜到20条结果">));
     QTest::qWait(20);
     EXPECT_FALSE(notification->state().invisible);
-    EXPECT_EQ(notification->text(QAccessible::Name), q("当前页共搜到20条结果"));
+    EXPECT_EQ(notification->text(QAccessible::Name), q(gbk::text<"当前页共搜到20条结果">));
     // The part itself shows the text as before, and nothing else of the bar moved.
-    EXPECT_EQ(window->status_part(0)->text(), q("当前页共搜到20条结果"));
+    EXPECT_EQ(window->status_part(0)->text(), q(gbk::text<"当前页共搜到20条结果">));
     EXPECT_TRUE(announcer->size().isEmpty());
 }
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "gbk/gbk_text.h"
 #include "tests/support/event_loop_wait.h"
 #include "tests/view/support/picture_server.h"
 #include "tests/view/window_under_test.h"
@@ -50,10 +51,10 @@ class RowClicks : public WindowUnderTest {
     void SetUp() override {
         WindowUnderTest::SetUp();
         fill({
-            {"1", "佳能 EOS R6", "全画幅", "价格", "14999", "2024-03-05", server.url("/pic/1.png")},
-            {"2", "索尼 α7 IV 微单相机", "4K", "价格", "16999", "2024-03-04",
+            {"1", gbk::text<"佳能 EOS R6">, gbk::text<"全画幅">, gbk::text<"价格">, "14999", "2024-03-05", server.url("/pic/1.png")},
+            {"2", gbk::text<"索尼 α7 IV 微单相机">, "4K", gbk::text<"价格">, "16999", "2024-03-04",
              server.url("/pic/2.png")},
-            {"3", "尼康 Z6", "", "价格", "9999", "2024-03-03", server.url("/pic/3.png")},
+            {"3", gbk::text<"尼康 Z6">, "", gbk::text<"价格">, "9999", "2024-03-03", server.url("/pic/3.png")},
         });
     }
 
@@ -72,14 +73,14 @@ TEST_F(RowClicks, ARowClickPreviewsItsPictureCopiesItsNameAndConfirms) {
     when_box_opens([&](QMessageBox& box) {
         inspected = true;
         EXPECT_EQ(box.icon(), QMessageBox::Information);
-        EXPECT_EQ(box.text(), q("产品信息已复制,请粘贴到文本上即可查看!"));
-        EXPECT_EQ(box.windowTitle(), q("信息："));
+        EXPECT_EQ(box.text(), q(gbk::text<"产品信息已复制,请粘贴到文本上即可查看!">));
+        EXPECT_EQ(box.windowTitle(), q(gbk::text<"信息：">));
         // The picture loads while the box is open.
         EXPECT_TRUE(server.wait_for("/pic/2.png", 1, 0ms) ||
                     wait_until([&] { return server.count("/pic/2.png") >= 1; }, 15s));
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         ASSERT_NE(data, nullptr);
-        EXPECT_EQ(ui::to_gbk(data->text()), "索尼 α7 IV 微单相机");
+        EXPECT_EQ(ui::to_gbk(data->text()), gbk::text<"索尼 α7 IV 微单相机">);
         EXPECT_EQ(data->formats(), QStringList{QStringLiteral("text/plain")}) << "plain text only";
 
         // The clock keeps running inside the box; the main window takes no clicks.
@@ -109,7 +110,7 @@ TEST_F(RowClicks, AClickBelowTheRowsBlanksThePaneAndEmptiesTheClipboard) {
     int boxes = 0;
     when_box_opens([&](QMessageBox& box) {
         ++boxes;
-        EXPECT_EQ(box.text(), q("产品信息已复制,请粘贴到文本上即可查看!"));
+        EXPECT_EQ(box.text(), q(gbk::text<"产品信息已复制,请粘贴到文本上即可查看!">));
         EXPECT_EQ(box.icon(), QMessageBox::Information);
     });
     click_list_at(below_the_rows());

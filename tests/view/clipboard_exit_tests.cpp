@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "gbk/gbk_codec.h"
+#include "gbk/gbk_text.h"
 
 extern char** environ;
 
@@ -199,7 +200,7 @@ class ClipboardAfterExit : public ::testing::TestWithParam<Road> {
 };
 
 TEST_P(ClipboardAfterExit, AClipboardManagerKeepsExactlyTheNameAfterTheProgramHasEnded) {
-    for (const std::string name : {"索尼 α7 IV 微单相机 <b>&amp;</b>", ""}) {
+    for (const std::string name : {gbk::text<"索尼 α7 IV 微单相机 <b>&amp;</b>">, ""}) {
         const ClipboardKeeper keeper(report);
         ASSERT_TRUE(keeper.ready());
         run_to_its_end(name);
@@ -226,7 +227,7 @@ TEST_P(ClipboardAfterExit, AClipboardManagerKeepsExactlyTheNameAfterTheProgramHa
 }
 
 TEST_P(ClipboardAfterExit, WithoutAClipboardManagerTheNameGoesWithTheProgram) {
-    run_to_its_end("索尼 α7");
+    run_to_its_end(gbk::text<"索尼 α7">);
     if (HasFatalFailure()) return;
     EXPECT_EQ(clipboard_text(), std::nullopt) << "an X clipboard lives in its owner";
 }

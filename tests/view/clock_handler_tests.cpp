@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "gbk/gbk_text.h"
 #include "tests/support/fake_controls.h"
 #include "view/clock_handler.h"
 
@@ -13,9 +14,9 @@ TEST(ClockHandler, WritesTheGivenTimeIntoPartTwoAndLeavesEverythingElse) {
     controls.append_row("1");
     const test::FakeControls before = controls;
     show_time(controls, {2024, 3, 5, 0, 0, 0});
-    EXPECT_EQ(controls.status_parts[2], "2024年3月5日");
+    EXPECT_EQ(controls.status_parts[2], gbk::text<"2024年3月5日">);
     show_time(controls, {2024, 3, 5, 0, 0, 1});
-    EXPECT_EQ(controls.status_parts[2], "2024年3月5日0时0分1秒") << "the whole text is replaced";
+    EXPECT_EQ(controls.status_parts[2], gbk::text<"2024年3月5日0时0分1秒">) << "the whole text is replaced";
     EXPECT_EQ(controls.status_parts[0], before.status_parts[0]);
     EXPECT_EQ(controls.status_parts[1], before.status_parts[1]);
     EXPECT_EQ(controls.rows, before.rows);
@@ -25,7 +26,7 @@ TEST(ClockHandler, WritesTheGivenTimeIntoPartTwoAndLeavesEverythingElse) {
 
 TEST(ClockHandler, ShowsTheCurrentLocalTime) {
     test::FakeControls controls;
-    ASSERT_EQ(controls.status_parts[2], "时间");
+    ASSERT_EQ(controls.status_parts[2], gbk::text<"时间">);
     const auto before = std::chrono::system_clock::now();
     clock_handler(controls);
     const auto after = std::chrono::system_clock::now();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "gbk/gbk_text.h"
 #include "tests/support/fake_controls.h"
 #include "view/item_activation.h"
 
@@ -16,8 +17,8 @@ class ItemActivation : public ::testing::Test {
   protected:
     void SetUp() override {
         const std::vector<FakeControls::Row> rows = {
-            {"1", "佳能 EOS R6", "全画幅", "价格", "14999", "2024-03-05", "http://img.test/1.jpg"},
-            {"2", "索尼 α7 IV 微单", "4K", "价格", "16999", "2024-03-04", "http://img.test/2.jpg"},
+            {"1", gbk::text<"佳能 EOS R6">, gbk::text<"全画幅">, gbk::text<"价格">, "14999", "2024-03-05", "http://img.test/1.jpg"},
+            {"2", gbk::text<"索尼 α7 IV 微单">, "4K", gbk::text<"价格">, "16999", "2024-03-04", "http://img.test/2.jpg"},
             {"3", "", "", "", "", "", ""},
         };
         for (const auto& row : rows) {
@@ -38,11 +39,11 @@ TEST_F(ItemActivation, PreviewsCopiesAndConfirmsForTheSelectedRow) {
         const char* name;
     };
     const Case cases[] = {
-        {1, "http://img.test/2.jpg", "索尼 α7 IV 微单"},
-        {0, "http://img.test/1.jpg", "佳能 EOS R6"},
-        {2, "", ""},                 // a row with empty cells
+        {1, "http://img.test/2.jpg", gbk::text<"索尼 α7 IV 微单">},
+        {0, "http://img.test/1.jpg", gbk::text<"佳能 EOS R6">},
+        {2, "", ""},           // a row with empty cells
         {controls::no_row, "", ""},  // a click below the rows
-        {7, "", ""},                 // a row that is not there reads empty as well
+        {7, "", ""},           // a row that is not there reads empty as well
     };
     for (const Case& c : cases) {
         FakeControls clicked = controls;
@@ -51,7 +52,7 @@ TEST_F(ItemActivation, PreviewsCopiesAndConfirmsForTheSelectedRow) {
         EXPECT_EQ(clicked.addresses_shown, std::vector<std::string>{c.address}) << c.selected;
         EXPECT_EQ(clicked.clipboard, c.name) << c.selected;
         ASSERT_EQ(clicked.messages.size(), 1U) << c.selected;
-        EXPECT_EQ(clicked.messages[0].first, "产品信息已复制,请粘贴到文本上即可查看!");
+        EXPECT_EQ(clicked.messages[0].first, gbk::text<"产品信息已复制,请粘贴到文本上即可查看!">);
         EXPECT_EQ(clicked.messages[0].second, controls::message_information);
     }
 }
