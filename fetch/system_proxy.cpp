@@ -8,6 +8,8 @@
 #include <memory>
 #include <mutex>
 
+#include "fetch/curl_library.h"
+
 namespace pricelookup::fetch::detail {
 namespace {
 
@@ -91,7 +93,7 @@ void use_system_proxy(CURL* easy, std::string_view scheme, std::string_view addr
     if (environment_names_proxy(scheme)) return;
     const std::optional<std::string> proxy = usable_proxy(desktop_proxies(address));
     // libcurl copies the string.
-    if (proxy) curl_easy_setopt(easy, CURLOPT_PROXY, proxy->c_str());
+    if (proxy) curl_calls()->easy_setopt(easy, CURLOPT_PROXY, proxy->c_str());
 }
 
 }  // namespace pricelookup::fetch::detail
