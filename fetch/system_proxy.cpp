@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "fetch/curl_library.h"
+#include "fetch/proxy_library.h"
 
 namespace pricelookup::fetch::detail {
 namespace {
@@ -43,14 +44,16 @@ class ProxyFactory {
 
     std::vector<std::string> proxies_for(const std::string& address) {
         const std::lock_guard lock(m_mutex);
-        if (m_factory == nullptr) m_factory = px_proxy_factory_new();
+        const ProxyCalls* libproxy = proxy_calls();
+        if (libproxy == nullptr) return {};
+        if (m_factory == nullptr) m_factory = libproxy->factory_new();
         if (m_factory == nullptr) return {};
-        char** answers = px_proxy_factory_get_proxies(m_factory, address.c_str());
+        char** answers = libproxy->get_proxies(m_factory, address.c_str());
         std::vector<std::string> result;
         for (char** answer = answers; answer != nullptr && *answer != nullptr; ++answer) {
             result.emplace_back(*answer);
         }
-        px_proxy_factory_free_proxies(answers);
+        libproxy->free_proxies(answers);
         return result;
     }
 

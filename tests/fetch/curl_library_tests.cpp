@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fetch/curl_library.h"
+#include "fetch/proxy_library.h"
 
 namespace pricelookup::fetch::detail {
 namespace {
@@ -61,6 +62,30 @@ TEST(CurlLibrary, TheSystemsLibcurlGivesEveryCall) {
         EXPECT_NE(call, nullptr);
     }
     EXPECT_EQ(curl_calls() != nullptr, true) << "the process's own table loads as well";
+}
+
+// libproxy is loaded the same way, and refused the same way.
+TEST(ProxyLibrary, LoadsTheSystemsLibproxyAndRefusesWhatIsNotIt) {
+    ProxyCalls calls;
+    std::string why;
+    ASSERT_TRUE(load_proxy_calls(proxy_library_file, calls, why)) << why;
+    EXPECT_NE(calls.factory_new, nullptr);
+    EXPECT_NE(calls.get_proxies, nullptr);
+    EXPECT_NE(calls.free_proxies, nullptr);
+    EXPECT_NE(proxy_calls(), nullptr);
+
+    const LoadCase cases[] = {
+        {"missing", "/nowhere/libproxy.so.1", "/nowhere/libproxy.so.1"},
+        {"a library without libproxy's functions", "libz.so.1", "px_proxy_factory_new"},
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProxyCalls refused;
+        std::string reason;
+        EXPECT_FALSE(load_proxy_calls(c.file.c_str(), refused, reason));
+        EXPECT_NE(reason.find(c.why_names), std::string::npos) << reason;
+        EXPECT_EQ(refused.factory_new, nullptr);
+    }
 }
 
 }  // namespace
