@@ -1,11 +1,14 @@
 #include "app/desktop_look.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QStringList>
+#include <QTimer>
 #include <QTranslator>
+#include <QWidget>
 
 #include "app/desktop_id.h"
 #include "ui/window_definition.h"
@@ -56,12 +59,33 @@ void use_window_icon() {
         QIcon::fromTheme(latin1(desktop_id), QIcon(QString::fromLatin1(built_in_icon))));
 }
 
+// Looking the icon up in the icon theme reads the theme's index files: a few
+// milliseconds that the first window need not wait for. The icon comes in the turn of
+// the event loop after the first window has been painted, and Qt gives it to the
+// windows that are already on the screen.
+class IconAfterFirstPaint : public QObject {
+  public:
+    explicit IconAfterFirstPaint(QObject* parent) : QObject(parent) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow()) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                use_window_icon();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 void apply_desktop_look(QApplication& application) {
     use_window_font();
     load_qt_translation(application);
-    use_window_icon();
+    application.installEventFilter(new IconAfterFirstPaint(&application));
 }
 
 }  // namespace pricelookup::app

@@ -10,8 +10,9 @@ namespace pricelookup::app {
 
 // Gives the application the window definition's font whatever the desktop's theme sets,
 // installs Qt's Simplified Chinese translation whatever the user's locale, and sets the
-// window icon: the icon theme's icon named by the desktop id, else the one built in.
-// Called once, right after the application object is made.
+// window icon once the first window has been painted: the icon theme's icon named by the
+// desktop id, else the one built in. Called once, right after the application object is
+// made.
 //   QApplication application(argc, argv);
 //   apply_desktop_look(application);   // QMessageBox::Ok now reads "确定"
 void apply_desktop_look(QApplication& application);

@@ -26,9 +26,11 @@ set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME pricelookup)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION utils)
 # The X platform plugin is a package of its own; the web engine's process and
 # resources come with its runtime library, which shlibdeps names. The window's texts
-# are Chinese, so a font that has the characters, and Qt's own Chinese texts.
+# are Chinese, so a font that has the characters, and Qt's own Chinese texts. libcurl and
+# libproxy are loaded by the first fetch, not linked, so shlibdeps cannot see them
+# (libcurl4t64 on Debian 13).
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS
-  "qt6-qpa-plugins, fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei, qt6-translations-l10n")
+  "qt6-qpa-plugins, fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei, qt6-translations-l10n, libcurl4t64 | libcurl4 (>= 7.85), libproxy1v5")
 # The catalogue the program searches by default; a Wayland session's own platform;
 # with libproxy 0.4 (Debian 12) its reader of GNOME's proxy settings, a package of its
 # own without which the search never sees them (libproxy 0.5 reads them itself).

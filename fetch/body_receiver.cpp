@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "fetch/content_length.h"
+#include "fetch/curl_library.h"
 #include "fetch/read_chunk_size.h"
 
 namespace pricelookup::fetch::detail {
@@ -15,7 +16,7 @@ namespace {
 // A header of the response being received (the last one after redirects).
 std::optional<std::string_view> response_header(CURL* easy, const char* name) {
     curl_header* header = nullptr;
-    if (curl_easy_header(easy, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK ||
+    if (curl_calls()->easy_header(easy, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK ||
         header == nullptr || header->value == nullptr) {
         return std::nullopt;
     }
@@ -25,7 +26,7 @@ std::optional<std::string_view> response_header(CURL* easy, const char* name) {
 // The response's HTTP version as 10, 11, 20 or 30; 10 when libcurl does not say.
 int response_version(CURL* easy) {
     long version = CURL_HTTP_VERSION_NONE;
-    curl_easy_getinfo(easy, CURLINFO_HTTP_VERSION, &version);
+    curl_calls()->easy_getinfo(easy, CURLINFO_HTTP_VERSION, &version);
     switch (version) {
         case CURL_HTTP_VERSION_1_1: return 11;
         case CURL_HTTP_VERSION_2_0: return 20;

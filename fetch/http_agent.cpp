@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include "fetch/curl_library.h"
+
 namespace pricelookup::fetch::detail {
 
 HttpAgent& HttpAgent::instance() {
@@ -12,7 +14,10 @@ HttpAgent& HttpAgent::instance() {
 
 bool HttpAgent::open() {
     const std::lock_guard lock(m_mutex);
-    if (!m_open) m_open = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    // libcurl is loaded here, by the first read, not with the program.
+    if (!m_open && curl_calls() != nullptr) {
+        m_open = curl_calls()->global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    }
     return m_open;
 }
 

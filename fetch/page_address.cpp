@@ -5,22 +5,23 @@
 #include <charconv>
 #include <memory>
 
+#include "fetch/curl_library.h"
 #include "fetch/request_target.h"
 
 namespace pricelookup::fetch::detail {
 namespace {
 
 struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+    void operator()(CURLU* url) const { curl_calls()->url_cleanup(url); }
 };
 struct PartDeleter {
-    void operator()(char* part) const { curl_free(part); }
+    void operator()(char* part) const { curl_calls()->free(part); }
 };
 
 // One part of a parsed URL as written in it (no percent decoding); empty if absent.
 std::string url_part(CURLU* url, CURLUPart which, unsigned int flags = 0) {
     char* raw = nullptr;
-    if (curl_url_get(url, which, &raw, flags) != CURLUE_OK || raw == nullptr) return {};
+    if (curl_calls()->url_get(url, which, &raw, flags) != CURLUE_OK || raw == nullptr) return {};
     const std::unique_ptr<char, PartDeleter> part(raw);
     return std::string(part.get());
 }
@@ -41,8 +42,11 @@ std::optional<PageAddress> parse_page_address(std::string_view address) {
     PageAddress parsed;
     parsed.url = std::string(head) + escape_request_target(object.substr(0, object.find('#')));
 
-    const std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, parsed.url.c_str(), 0) != CURLUE_OK) {
+    // libcurl parses the address as it will request it; without libcurl nothing can be.
+    if (curl_calls() == nullptr) return std::nullopt;
+    const std::unique_ptr<CURLU, UrlDeleter> url(curl_calls()->url());
+    if (!url ||
+        curl_calls()->url_set(url.get(), CURLUPART_URL, parsed.url.c_str(), 0) != CURLUE_OK) {
         return std::nullopt;
     }
     parsed.scheme = url_part(url.get(), CURLUPART_SCHEME);

@@ -6,23 +6,25 @@
 #include <cstdlib>
 #include <memory>
 
+#include "fetch/curl_library.h"
 #include "fetch/system_proxy.h"
 
 namespace pricelookup::fetch {
 namespace {
 
 struct UrlFree {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+    void operator()(CURLU* url) const { detail::curl_calls()->url_cleanup(url); }
 };
 
 // One part of a parsed address, decoded; nothing when the address lacks it.
 std::optional<std::string> part(CURLU* url, CURLUPart which) {
     char* text = nullptr;
-    if (curl_url_get(url, which, &text, CURLU_URLDECODE) != CURLUE_OK || text == nullptr) {
+    if (detail::curl_calls()->url_get(url, which, &text, CURLU_URLDECODE) != CURLUE_OK ||
+        text == nullptr) {
         return std::nullopt;
     }
     std::string value(text);
-    curl_free(text);
+    detail::curl_calls()->free(text);
     return value;
 }
 
@@ -64,12 +66,13 @@ const char* environment_proxy(std::string_view address) {
 
 std::optional<ProxyCredentials> credentials_in(std::string_view proxy_address,
                                                std::string_view proxy_host) {
-    const std::unique_ptr<CURLU, UrlFree> url(curl_url());
+    if (detail::curl_calls() == nullptr) return std::nullopt;
+    const std::unique_ptr<CURLU, UrlFree> url(detail::curl_calls()->url());
     if (!url) return std::nullopt;
     // A proxy address without a scheme is an http proxy, to libcurl as here.
     const std::string text(proxy_address);
-    if (curl_url_set(url.get(), CURLUPART_URL, text.c_str(),
-                     CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+    if (detail::curl_calls()->url_set(url.get(), CURLUPART_URL, text.c_str(),
+                                      CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
         return std::nullopt;
     }
     const std::optional<std::string> host = part(url.get(), CURLUPART_HOST);

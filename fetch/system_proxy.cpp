@@ -8,6 +8,9 @@
 #include <memory>
 #include <mutex>
 
+#include "fetch/curl_library.h"
+#include "fetch/proxy_library.h"
+
 namespace pricelookup::fetch::detail {
 namespace {
 
@@ -41,14 +44,16 @@ class ProxyFactory {
 
     std::vector<std::string> proxies_for(const std::string& address) {
         const std::lock_guard lock(m_mutex);
-        if (m_factory == nullptr) m_factory = px_proxy_factory_new();
+        const ProxyCalls* libproxy = proxy_calls();
+        if (libproxy == nullptr) return {};
+        if (m_factory == nullptr) m_factory = libproxy->factory_new();
         if (m_factory == nullptr) return {};
-        char** answers = px_proxy_factory_get_proxies(m_factory, address.c_str());
+        char** answers = libproxy->get_proxies(m_factory, address.c_str());
         std::vector<std::string> result;
         for (char** answer = answers; answer != nullptr && *answer != nullptr; ++answer) {
             result.emplace_back(*answer);
         }
-        px_proxy_factory_free_proxies(answers);
+        libproxy->free_proxies(answers);
         return result;
     }
 
@@ -91,7 +96,7 @@ void use_system_proxy(CURL* easy, std::string_view scheme, std::string_view addr
     if (environment_names_proxy(scheme)) return;
     const std::optional<std::string> proxy = usable_proxy(desktop_proxies(address));
     // libcurl copies the string.
-    if (proxy) curl_easy_setopt(easy, CURLOPT_PROXY, proxy->c_str());
+    if (proxy) curl_calls()->easy_setopt(easy, CURLOPT_PROXY, proxy->c_str());
 }
 
 }  // namespace pricelookup::fetch::detail

@@ -1,5 +1,7 @@
 #include "fetch/transfer_watch.h"
 
+#include "fetch/curl_library.h"
+
 namespace pricelookup::fetch::detail {
 
 TransferWatch::TransferWatch(const FetchLimits& limits)
@@ -30,11 +32,11 @@ int TransferWatch::on_progress(void* self, curl_off_t /*expected*/, curl_off_t n
 }
 
 void TransferWatch::attach(CURL* easy) {
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &TransferWatch::on_header);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &TransferWatch::on_progress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_calls()->easy_setopt(easy, CURLOPT_HEADERFUNCTION, &TransferWatch::on_header);
+    curl_calls()->easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_calls()->easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &TransferWatch::on_progress);
+    curl_calls()->easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    curl_calls()->easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
 }
 
 }  // namespace pricelookup::fetch::detail

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLibraryInfo>
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -97,6 +98,18 @@ QString web_pane_library_file(const QString& program_directory) {
 
 std::chrono::microseconds web_pane_longest_load_step() {
     return longest_step;
+}
+
+std::vector<std::string> web_pane_library_files() {
+    const QString qt_folder = QLibraryInfo::path(QLibraryInfo::LibrariesPath);
+    std::vector<std::string> files;
+    for (const char* part : parts) {
+        files.push_back(
+            QFile::encodeName(qt_folder + QLatin1Char('/') + QLatin1String(part)).toStdString());
+    }
+    const QString library = web_pane_library_file(QCoreApplication::applicationDirPath());
+    files.push_back(QFile::encodeName(library).toStdString());
+    return files;
 }
 
 std::span<const char* const> web_pane_library_parts() {

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstddef>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "webpane/web_pane.h"
 
@@ -23,6 +25,12 @@ QString web_pane_library_file(const QString& program_directory);
 // entry point that makes the web view, or nullptr when the library could not be loaded.
 //   web_pane_factory()(pane, rules) -> the web view in `pane`
 webpane::CreateFunction* web_pane_factory();
+
+// The files of web_pane_library_parts() in Qt's folder, then the library's own: nearly
+// all of what loading the library reads from the disk, to be read into the page cache
+// ahead of the load (see file_read_ahead.h).
+//   web_pane_library_files() -> {".../libQt6Qml.so.6", ..., ".../libpricelookup-webpane.so"}
+std::vector<std::string> web_pane_library_files();
 
 // The large libraries the web view's library needs, in the order they can be loaded one
 // at a time ahead of it, each between two turns of the event loop, so that none of the

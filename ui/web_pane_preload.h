@@ -1,14 +1,22 @@
 #pragma once
 
-// Loads the preview pane's web view library in idle time, before the user can click a
-// row: once the result list has drawn its first rows, from the event loop right after
-// that paint, on the GUI thread, its large parts one per turn of the event loop (see
-// web_pane_library_parts). The rows are on the screen by then, and the user has not yet
-// had the time to click one; a click that still comes first loads the rest itself.
+// Readies the preview pane's web view library in idle time, before the user can click a
+// row, on the GUI thread, one step per turn of the event loop. Once the window has been
+// drawn, it asks the kernel to read the library's files into the page cache (see
+// web_pane_library_files): that returns at once, costs no memory of the program's own,
+// and by the time of the first search the loading finds its files in memory instead of
+// waiting for the disk, as it would on the first start after boot. Once the result list
+// has drawn its first rows, it loads the library's large parts one at a time (see
+// web_pane_library_parts), then the library itself. The rows are on the screen by then,
+// and the user has not yet had the time to click one; a click that still comes first
+// loads the rest itself.
 
 #include <QObject>
 #include <QPointer>
+#include <chrono>
 #include <cstddef>
+#include <string>
+#include <vector>
 
 class QAbstractItemView;
 
@@ -20,21 +28,37 @@ class WebPanePreload : public QObject {
     Q_OBJECT
 
   public:
-    // Watches `list` until it has drawn rows, then has `pane` load its library once.
+    // Watches `list`: reads the library ahead once it is drawn, and has `pane` load the
+    // library once it has drawn rows.
     //   new WebPanePreload(*result_list, *preview_pane, window);
     WebPanePreload(QAbstractItemView& list, PreviewPane& pane, QObject* parent = nullptr);
 
     // Whether the library has been asked for (loaded or not).
     bool done() const { return m_done; }
+    // How many of the library's files could be read ahead.
+    //   after done(): 4 where the library and Qt's web engine are installed
+    std::size_t files_read_ahead() const { return m_read_ahead; }
+    // The longest turn of the event loop that reading a file ahead took.
+    //   after done(): about a millisecond for the engine's 150 MB with a warm page cache
+    std::chrono::microseconds longest_read_ahead() const { return m_longest_read_ahead; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void read_ahead(std::size_t index);
     void load_step(std::size_t part);
+    // Loads once the rows are drawn and the files have been read ahead, whichever is last.
+    void load_when_ready();
 
     QPointer<QAbstractItemView> m_list;
     QPointer<PreviewPane> m_pane;
-    bool m_scheduled = false;
+    std::vector<std::string> m_files;
+    std::size_t m_read_ahead = 0;
+    std::chrono::microseconds m_longest_read_ahead{0};
+    bool m_reading_ahead = false;
+    bool m_read_ahead_done = false;
+    bool m_rows_drawn = false;
+    bool m_loading = false;
     bool m_done = false;
 };
 

@@ -104,10 +104,12 @@ double click_until_shown(XScreen& screen, int click_x, int click_y, int look_x, 
 // ---- one measurement of one program ----
 
 struct Figures {
-    double window_shown = 0;       // ms from the start of the process
-    ProcessMemory shown;           // when the window was on the screen
-    double library_load = 0;       // ms the program took to load the web view's library
-    double longest_load_step = 0;  // ms of its longest step between two turns of the loop
+    double window_shown = 0;        // ms from the start of the process
+    ProcessMemory shown;            // when the window was on the screen
+    double library_load = 0;        // ms the program took to load the web view's library
+    double longest_load_step = 0;   // ms of its longest step between two turns of the loop
+    double longest_read_ahead = 0;  // ms of the longest step reading its files ahead
+    int files_read_ahead = 0;
     double first_picture = 0;
     std::vector<double> later_pictures;
     ProcessMemory started;  // a second after the window was shown (the program: before its search)
@@ -151,6 +153,8 @@ Figures measure_program(XScreen& screen, const Setup& setup,
     const std::vector<int> load = child.numbers_after("load", 30s);
     f.library_load = load.at(0) / 1000.0;
     f.longest_load_step = load.at(1) / 1000.0;
+    f.longest_read_ahead = load.at(2) / 1000.0;
+    f.files_read_ahead = load.at(3);
     std::this_thread::sleep_for(1s);
     f.before = memory_of(child.pid());
     for (std::size_t i = 0; i < picture_colours.size(); ++i) {
@@ -237,8 +241,10 @@ void print_figures(const std::string& name, const Figures& f, bool pictures, boo
                     median(f.later_pictures), f.later_pictures.size());
     }
     if (f.library_load > 0) {
-        std::printf("; web view library loaded in %.1f ms, longest step %.1f ms", f.library_load,
-                    f.longest_load_step);
+        std::printf(
+            "; web view library loaded in %.1f ms, longest step %.1f ms; %d files read "
+            "ahead, longest step %.2f ms",
+            f.library_load, f.longest_load_step, f.files_read_ahead, f.longest_read_ahead);
     }
     std::printf("\n  %-22s start:  %s\n", "", memory_text(f.started).c_str());
     std::printf("  %-22s before: %s\n", "", memory_text(f.before).c_str());
@@ -300,10 +306,11 @@ void print_medians(const Subject& s) {
         return;
     }
     std::printf("  %-22s RSS when shown %.0f MiB\n", s.name.c_str(), median(shown_rss));
-    std::vector<double> loads, steps;
+    std::vector<double> loads, steps, ahead;
     for (const Figures& f : s.runs) {
         if (f.library_load > 0) loads.push_back(f.library_load);
         if (f.library_load > 0) steps.push_back(f.longest_load_step);
+        if (f.library_load > 0) ahead.push_back(f.longest_read_ahead);
     }
     if (!loads.empty()) {
         std::printf(
@@ -313,6 +320,9 @@ void print_medians(const Subject& s) {
             *std::max_element(loads.begin(), loads.end()), median(steps),
             *std::min_element(steps.begin(), steps.end()),
             *std::max_element(steps.begin(), steps.end()));
+        std::printf("  %-22s its files read ahead at start, longest step %.2f ms (%.2f to %.2f)\n",
+                    s.name.c_str(), median(ahead), *std::min_element(ahead.begin(), ahead.end()),
+                    *std::max_element(ahead.begin(), ahead.end()));
     }
     std::vector<double> shown, first, later, start_rss, start_pss, before_rss, before_pss,
         after_rss, after_pss, after_other_pss, after_other_rss;

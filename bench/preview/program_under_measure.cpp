@@ -4,9 +4,10 @@
 //   "button X Y"             the search button's centre, once the window is exposed
 //   "rows X Y X Y ..."       the centres of the listed rows, once the search has listed them
 //   "picture X Y"            the centre of the preview pane
-//   "load US US"             how long loading the web view's library took on the GUI
+//   "load US US US N"        how long loading the web view's library took on the GUI
 //                            thread once the rows had been drawn, and its longest step
-//                            (between two turns of the event loop), in microseconds
+//                            (between two turns of the event loop); the longest step of
+//                            reading its files ahead, in microseconds, and how many files
 // All positions are on the screen.
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include "ui/preview_pane.h"
 #include "ui/result_list.h"
 #include "ui/web_pane_library.h"
+#include "ui/web_pane_preload.h"
 
 namespace {
 
@@ -66,8 +68,11 @@ int main() {
                 stage = 2;
             }
             if (stage == 2 && ui::web_pane_load_time().count() > 0) {
+                const ui::WebPanePreload& preload = window.web_pane_preload();
                 say("load " + std::to_string(ui::web_pane_load_time().count()) + " " +
-                    std::to_string(ui::web_pane_longest_load_step().count()));
+                    std::to_string(ui::web_pane_longest_load_step().count()) + " " +
+                    std::to_string(preload.longest_read_ahead().count()) + " " +
+                    std::to_string(preload.files_read_ahead()));
                 watch->stop();
             }
         });

@@ -26,6 +26,7 @@
 #include "ui/period_timer.h"
 #include "ui/preview_pane.h"
 #include "ui/result_list.h"
+#include "ui/web_pane_library.h"
 #include "ui/web_pane_preload.h"
 #include "ui/window_definition.h"
 #include "tests/support/web_view.h"
@@ -491,10 +492,13 @@ TEST_F(MainWindowTest, PreviewPaneStartsBlankWithoutAWebEngine) {
 
 // The web view's library is loaded in idle time once the list has drawn its first rows,
 // so that the first click does not wait for it; an empty list loads nothing, and the
-// view itself still comes with the first address.
+// view itself still comes with the first address. Its files are read ahead into the page
+// cache as soon as the window is drawn, so that the loading does not wait for the disk.
 TEST_F(MainWindowTest, TheWebViewLibraryLoadsOnceTheFirstRowsAreDrawn) {
     QTest::qWait(300);
     EXPECT_FALSE(window->web_pane_preload().done()) << "the empty list was drawn";
+    EXPECT_EQ(window->web_pane_preload().files_read_ahead(), web_pane_library_files().size())
+        << "the library in the build tree and Qt's parts are all there to read ahead";
     ResultList* list = window->result_list();
     list->setRowCount(1);
     list->set_cell_bytes(0, 1, "name");
