@@ -32,19 +32,22 @@ QtMessageHandler previous_handler = nullptr;
 std::mutex held_messages_mutex;
 std::vector<HeldMessage> held_messages;
 
-std::string utf8(std::u8string_view text) { return {text.begin(), text.end()}; }
+std::string utf8(std::u8string_view text) {
+    return {text.begin(), text.end()};
+}
 
 void hold_message(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type != QtFatalMsg) {
         const std::lock_guard lock(held_messages_mutex);
-        held_messages.push_back({type, context.file, context.line, context.function, context.category, text});
+        held_messages.push_back(
+            {type, context.file, context.line, context.function, context.category, text});
         return;
     }
     // The toolkit gives up for want of a platform: it would abort right after this.
     // Its own messages about it are dropped; this one line says what happened.
-    const std::string line = std::string(program_invocation_short_name) + ": " +
-                             no_display_message(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY")) +
-                             "\n";
+    const std::string line =
+        std::string(program_invocation_short_name) + ": " +
+        no_display_message(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY")) + "\n";
     [[maybe_unused]] const auto written = ::write(STDERR_FILENO, line.data(), line.size());
     std::_Exit(lifecycle::exit_fatal);
 }
@@ -62,9 +65,13 @@ std::string no_display_message(const char* platform, const char* display) {
     return utf8(u8"无法创建主窗口：无法连接到图形显示“") + display + utf8(u8"”");
 }
 
-NoDisplayGuard::NoDisplayGuard() { previous_handler = qInstallMessageHandler(hold_message); }
+NoDisplayGuard::NoDisplayGuard() {
+    previous_handler = qInstallMessageHandler(hold_message);
+}
 
-NoDisplayGuard::~NoDisplayGuard() { release(); }
+NoDisplayGuard::~NoDisplayGuard() {
+    release();
+}
 
 void NoDisplayGuard::release() {
     if (!m_active) return;
@@ -76,10 +83,10 @@ void NoDisplayGuard::release() {
         messages.swap(held_messages);
     }
     for (const HeldMessage& message : messages) {
-        const QMessageLogContext context(message.file.isEmpty() ? nullptr : message.file.constData(),
-                                         message.line,
-                                         message.function.isEmpty() ? nullptr : message.function.constData(),
-                                         message.category.isEmpty() ? nullptr : message.category.constData());
+        const QMessageLogContext context(
+            message.file.isEmpty() ? nullptr : message.file.constData(), message.line,
+            message.function.isEmpty() ? nullptr : message.function.constData(),
+            message.category.isEmpty() ? nullptr : message.category.constData());
         previous_handler(message.type, context, message.text);
     }
 }

@@ -15,7 +15,7 @@
 namespace pricelookup::app {
 
 class NoDisplayGuard {
-public:
+  public:
     NoDisplayGuard();
     ~NoDisplayGuard();
     NoDisplayGuard(const NoDisplayGuard&) = delete;
@@ -25,7 +25,7 @@ public:
     // those it gave meanwhile first.
     void release();
 
-private:
+  private:
     bool m_active = true;
 };
 

@@ -45,7 +45,9 @@ constexpr EventBinding bindings[] = {
 
 }  // namespace
 
-std::span<const EventBinding> event_table() { return bindings; }
+std::span<const EventBinding> event_table() {
+    return bindings;
+}
 
 EventDispatcher::EventDispatcher(HandlerContext context, const lifecycle::EventGate& gate,
                                  std::span<const EventBinding> table)

@@ -41,13 +41,13 @@ std::span<const EventBinding> event_table();
 // naming the size asked for; one that fails with any other exception ends it with a
 // fatal error carrying the exception's text.
 class EventDispatcher {
-public:
+  public:
     EventDispatcher(HandlerContext context, const lifecycle::EventGate& gate,
                     std::span<const EventBinding> table = event_table());
 
     void raise(Event event);
 
-private:
+  private:
     HandlerContext m_context;
     const lifecycle::EventGate& m_gate;
     std::span<const EventBinding> m_table;

@@ -12,7 +12,9 @@
 namespace pricelookup::app {
 
 void connect_events(ui::MainWindow& window, EventDispatcher& dispatcher) {
-    auto raise = [&dispatcher](Event event) { return [&dispatcher, event] { dispatcher.raise(event); }; };
+    auto raise = [&dispatcher](Event event) {
+        return [&dispatcher, event] { dispatcher.raise(event); };
+    };
 
     // The desktop session's end reaches the window as a close: when the session
     // manager tells the program to die, the toolkit closes its windows. Its requests

@@ -19,7 +19,8 @@ constexpr std::array known_messages{lifecycle::fatal_text::main_window_not_creat
                                     lifecycle::fatal_text::control_window_missing};
 
 bool is_ascii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // The digits of an allocation failure message, or nothing when it is not one.
@@ -30,7 +31,8 @@ std::optional<std::string_view> allocation_failure_bytes(std::string_view messag
     }
     message.remove_prefix(lifecycle::allocation_failure_prefix.size());
     message.remove_suffix(lifecycle::allocation_failure_suffix.size());
-    if (message.empty() || !std::all_of(message.begin(), message.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (message.empty() ||
+        !std::all_of(message.begin(), message.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return std::nullopt;
     }
     return message;
@@ -77,7 +79,7 @@ QString qstring(std::string_view utf8) {
 
 // A line of UTF-8 in a fixed buffer; what does not fit is cut off.
 class LineBuffer {
-public:
+  public:
     void add_ascii(std::string_view text) {
         for (const char c : text) add_byte(c == '\n' || c == '\r' ? ' ' : c);
     }
@@ -86,7 +88,7 @@ public:
     }
     std::string_view text() const { return {m_bytes.data(), m_size}; }
 
-private:
+  private:
     void add_byte(char byte) {
         if (m_size < m_bytes.size()) m_bytes[m_size++] = byte;
     }
@@ -100,7 +102,9 @@ QString fatal_error_box_text(std::int32_t code, std::string_view message) {
     QString text;
     text_pieces(
         code, message, [&text](std::string_view piece) { text += qstring(piece); },
-        [&text](std::string_view piece) { text += QLatin1String(piece.data(), static_cast<qsizetype>(piece.size())); },
+        [&text](std::string_view piece) {
+            text += QLatin1String(piece.data(), static_cast<qsizetype>(piece.size()));
+        },
         [&text](std::string_view label, std::string_view gbk) {
             // The message's own CR LF ends become LF, as the toolkit breaks lines at LF.
             text += qstring(label);
@@ -110,7 +114,8 @@ QString fatal_error_box_text(std::int32_t code, std::string_view message) {
 }
 
 void show_fatal_error_box(std::int32_t code, std::string_view message) {
-    QMessageBox box(QMessageBox::Critical, qstring(lifecycle::fatal_text::caption.utf8), fatal_error_box_text(code, message), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, qstring(lifecycle::fatal_text::caption.utf8),
+                    fatal_error_box_text(code, message), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
@@ -126,7 +131,8 @@ void write_fatal_error_line(std::int32_t code, std::string_view message) noexcep
         code, message,
         [&](std::string_view piece) {
             // A label or the first line starts a new part of the one line.
-            if (piece == lifecycle::fatal_text::code_label.utf8 || piece == lifecycle::fatal_text::message_label.utf8) {
+            if (piece == lifecycle::fatal_text::code_label.utf8 ||
+                piece == lifecycle::fatal_text::message_label.utf8) {
                 separate();
             }
             line.add_utf8(piece);

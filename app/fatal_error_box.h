@@ -14,8 +14,9 @@ namespace pricelookup::app {
 // The box's text, with LF line ends where the message has CR LF.
 //   (0, "载入启动窗口失败") → u"运行时出错!\n\n错误信息：载入启动窗口失败\n"
 // The program's own messages and the allocation failure message are taken from the
-// UTF-8 forms of the fatal texts and plain ASCII as it is; only another message goes through the GBK converter,
-// which the start-up has opened, so that only a lack of memory can fail it (it throws).
+// UTF-8 forms of the fatal texts and plain ASCII as it is; only another message goes through the
+// GBK converter, which the start-up has opened, so that only a lack of memory can fail it (it
+// throws).
 QString fatal_error_box_text(std::int32_t code, std::string_view message);
 
 // Shows the box, caption "错误", error icon, OK, and waits until it is closed. Throws

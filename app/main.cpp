@@ -1,3 +1,5 @@
 #include "app/program.h"
 
-int main() { return pricelookup::app::run_program(); }
+int main() {
+    return pricelookup::app::run_program();
+}

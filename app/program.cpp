@@ -62,7 +62,8 @@ std::int32_t run_program(const ProgramHooks& hooks) {
     apply_desktop_look(application);
     // The program ends by its own rules, not when its last window closes.
     QApplication::setQuitOnLastWindowClosed(false);
-    QGuiApplication::setDesktopFileName(QString::fromLatin1(desktop_id.data(), static_cast<qsizetype>(desktop_id.size())));
+    QGuiApplication::setDesktopFileName(
+        QString::fromLatin1(desktop_id.data(), static_cast<qsizetype>(desktop_id.size())));
 
     QtShell shell(path);
     // The program's data starts as declared: page number 0, no first-page address.

@@ -54,9 +54,13 @@ ui::MainWindow& QtControls::window() {
     return *m_window;
 }
 
-std::string QtControls::read_text() { return ui::to_gbk(window().keyword_box()->text()); }
+std::string QtControls::read_text() {
+    return ui::to_gbk(window().keyword_box()->text());
+}
 
-void QtControls::set_focus() { window().keyword_box()->setFocus(Qt::OtherFocusReason); }
+void QtControls::set_focus() {
+    window().keyword_box()->setFocus(Qt::OtherFocusReason);
+}
 
 void QtControls::set_item_visible(controls::MenuItem item, bool visible) {
     window().set_menu_item_hidden(item, !visible);

@@ -12,7 +12,7 @@
 namespace pricelookup::app {
 
 class QtControls final : public controls::Controls {
-public:
+  public:
     // `shell` ends the program when an operation names a control of a window that no
     // longer exists, and tells whether the program is already ending.
     QtControls(ui::MainWindow& window, lifecycle::Shell& shell);
@@ -31,7 +31,7 @@ public:
     void show_address(std::string_view address) override;
     bool copy_to_clipboard(std::string_view text) override;
 
-private:
+  private:
     // The window every operation works on. Leaves the calling handler (ProgramEnd)
     // when the program is ending, and reports a fatal error when the window is gone.
     ui::MainWindow& window();

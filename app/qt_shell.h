@@ -15,7 +15,7 @@
 namespace pricelookup::app {
 
 class QtShell final : public lifecycle::Shell {
-public:
+  public:
     // Shows the run-time error box; the tests put one in its place that fails.
     using FatalErrorBox = std::function<void(std::int32_t code, std::string_view message)>;
 
@@ -44,7 +44,7 @@ public:
 
     std::int32_t exit_code() const { return m_exit_code; }
 
-private:
+  private:
     void shut_down(std::int32_t exit_code);
     void leave_event_loop();
 

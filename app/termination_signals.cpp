@@ -28,7 +28,7 @@ extern "C" void on_termination_signal(int signal_number) {
 }
 
 void set_action(void (*handler)(int)) {
-    struct sigaction action {};
+    struct sigaction action{};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     // Calls that the signal cut short (a blocking fetch, a wait) go on where they were.
@@ -38,7 +38,8 @@ void set_action(void (*handler)(int)) {
 
 }  // namespace
 
-TerminationSignals::TerminationSignals(std::function<void()> on_signal) : m_on_signal(std::move(on_signal)) {
+TerminationSignals::TerminationSignals(std::function<void()> on_signal)
+    : m_on_signal(std::move(on_signal)) {
     std::array<int, 2> ends{};
     // Close-on-exec: a program started by "刷新" inherits neither end.
     if (pipe2(ends.data(), O_CLOEXEC | O_NONBLOCK) != 0) return;

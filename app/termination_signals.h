@@ -13,7 +13,7 @@ class QSocketNotifier;
 namespace pricelookup::app {
 
 class TerminationSignals final : public QObject {
-public:
+  public:
     // From now on SIGTERM and SIGINT call `on_signal` from the event loop, once for
     // the signals that arrived since the last call:
     //   kill(getpid(), SIGTERM) → on_signal() at the next turn of the loop.
@@ -25,7 +25,7 @@ public:
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;
 
-private:
+  private:
     void read_pending();
 
     std::function<void()> m_on_signal;

@@ -45,12 +45,24 @@ void run(benchmark::State& state, const std::string& page) {
 constexpr auto plain = &pricelookup::listing::find_listing_matches_unguarded;
 constexpr auto guarded = &pricelookup::listing::find_listing_matches;
 
-void typical_plain(benchmark::State& s) { run<plain>(s, typical_page()); }
-void typical_parser(benchmark::State& s) { run<guarded>(s, typical_page()); }
-void hostile_100k_plain(benchmark::State& s) { run<plain>(s, hostile_100k()); }
-void hostile_100k_parser(benchmark::State& s) { run<guarded>(s, hostile_100k()); }
-void hostile_1m_plain(benchmark::State& s) { run<plain>(s, hostile_1m()); }
-void hostile_1m_parser(benchmark::State& s) { run<guarded>(s, hostile_1m()); }
+void typical_plain(benchmark::State& s) {
+    run<plain>(s, typical_page());
+}
+void typical_parser(benchmark::State& s) {
+    run<guarded>(s, typical_page());
+}
+void hostile_100k_plain(benchmark::State& s) {
+    run<plain>(s, hostile_100k());
+}
+void hostile_100k_parser(benchmark::State& s) {
+    run<guarded>(s, hostile_100k());
+}
+void hostile_1m_plain(benchmark::State& s) {
+    run<plain>(s, hostile_1m());
+}
+void hostile_1m_parser(benchmark::State& s) {
+    run<guarded>(s, hostile_1m());
+}
 
 }  // namespace
 

@@ -73,7 +73,7 @@ std::optional<std::string> read_file(const std::string& path) {
 // When the products last changed: the data file's time, or the program file's for
 // the built-in list. None when neither can be read.
 std::optional<std::time_t> data_time(const std::string& data_file) {
-    struct stat status {};
+    struct stat status{};
     if (::stat(data_file.empty() ? "/proc/self/exe" : data_file.c_str(), &status) != 0) {
         return std::nullopt;
     }

@@ -18,7 +18,9 @@ bool is_trail_byte(unsigned char b) {
 
 // The categories the navigation bar links to, as searches.
 constexpr std::array<std::string_view, 10> categories = {
-    gbk::text<"电视">, gbk::text<"冰箱">, gbk::text<"洗衣机">, gbk::text<"空调">, gbk::text<"手机">, gbk::text<"笔记本">, gbk::text<"相机">, gbk::text<"显示器">, gbk::text<"平板">, gbk::text<"耳机">};
+    gbk::text<"电视">, gbk::text<"冰箱">,   gbk::text<"洗衣机">, gbk::text<"空调">,
+    gbk::text<"手机">, gbk::text<"笔记本">, gbk::text<"相机">,   gbk::text<"显示器">,
+    gbk::text<"平板">, gbk::text<"耳机">};
 
 }  // namespace
 
@@ -95,8 +97,8 @@ std::string page_top(std::string_view title_gbk) {
     out += crlf;
     out += "<body>";
     out += crlf;
-    out +=
-        gbk::text<"<div class=\"header\"><a href=\"/index.php\">样品电器报价库</a> 电器市场行情 "
+    out += gbk::text<
+        "<div class=\"header\"><a href=\"/index.php\">样品电器报价库</a> 电器市场行情 "
         "每日更新</div>">;
     out += crlf;
     out += gbk::text<"<div class=\"nav\"><a href=\"/index.php\">首页</a>">;
@@ -107,8 +109,8 @@ std::string page_top(std::string_view title_gbk) {
     }
     out += "</div>";
     out += crlf;
-    out +=
-        gbk::text<"<form class=\"search\" action=\"/index.php\" method=\"get\">"
+    out += gbk::text<
+        "<form class=\"search\" action=\"/index.php\" method=\"get\">"
         "<input type=\"hidden\" name=\"c\" value=\"SearchList\">"
         "<input type=\"text\" name=\"keyword\" value=\"\">"
         "<input type=\"hidden\" name=\"page\" value=\"1\">"
@@ -119,7 +121,8 @@ std::string page_top(std::string_view title_gbk) {
 
 std::string page_bottom() {
     std::string out;
-    out += gbk::text<"<div class=\"footer\">报价仅供参考，以商家实际售价为准。样品电器报价库 版权所有</div>">;
+    out += gbk::text<
+        "<div class=\"footer\">报价仅供参考，以商家实际售价为准。样品电器报价库 版权所有</div>">;
     out += crlf;
     out += "</body>";
     out += crlf;

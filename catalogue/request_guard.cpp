@@ -6,7 +6,8 @@ namespace {
 // Whether a Content-Length value announces at most max_request_body bytes: decimal
 // digits, blanks around them allowed.
 bool announces_small_body(std::string_view value) {
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+        value.remove_prefix(1);
     while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
     if (value.empty()) return false;
     std::size_t length = 0;

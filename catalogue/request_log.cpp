@@ -5,9 +5,8 @@
 namespace pricelookup::catalogue {
 
 std::string log_safe(std::string_view bytes) {
-    return percent_encode(bytes, [](unsigned char c) {
-        return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
-    });
+    return percent_encode(
+        bytes, [](unsigned char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; });
 }
 
 std::string request_log_line(std::string_view remote, std::string_view method,

@@ -72,7 +72,8 @@ std::string entry_markup(const Product& product, std::string_view host) {
     out += "\n";
     out += "<span class=\"price\">" + t.label + "<b class='f20'>" + t.price + "</b></span>";
     out += "\n";
-    out += gbk::text<"<span class=\"time\">报价时间：<b class=\"date\">"> + t.date + "</b></span></li></ul>";
+    out += gbk::text<"<span class=\"time\">报价时间：<b class=\"date\">"> + t.date +
+           "</b></span></li></ul>";
     out += crlf;
     out += "<div class=\"pic\"><img src=\"" + picture + "\" alt=\"" + t.name +
            "\" width=\"120\" height=\"80\"></div>";
@@ -90,10 +91,11 @@ std::string result_page(const std::vector<Product>& products, std::string_view k
     const std::string shown_keyword = html_text(keyword);
 
     std::string out = page_top(gbk::text<"“"> + shown_keyword + gbk::text<"”的报价">);
-    out += gbk::text<"<div class=\"summary\">共找到 <b>"> + std::to_string(matches.size()) + gbk::text<"</b> 件与“"> +
-           shown_keyword + gbk::text<"”相关的产品">;
+    out += gbk::text<"<div class=\"summary\">共找到 <b>"> + std::to_string(matches.size()) +
+           gbk::text<"</b> 件与“"> + shown_keyword + gbk::text<"”相关的产品">;
     if (page)
-        out += gbk::text<"，第 "> + std::to_string(*page) + gbk::text<" 页，共 "> + std::to_string(page_count) + gbk::text<" 页">;
+        out += gbk::text<"，第 "> + std::to_string(*page) + gbk::text<" 页，共 "> +
+               std::to_string(page_count) + gbk::text<" 页">;
     out += "</div>";
     out += crlf;
     out += "<div class=\"list\">";

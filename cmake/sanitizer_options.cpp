@@ -20,6 +20,7 @@ const char* __asan_default_options() {
 }
 
 // Read by the UndefinedBehaviorSanitizer run-time: a stack trace with every finding.
-const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
-
+const char* __ubsan_default_options() {
+    return "print_stacktrace=1:halt_on_error=1";
+}
 }

@@ -32,7 +32,7 @@ inline constexpr std::int32_t message_information = 64;
 inline constexpr std::int32_t no_row = -1;
 
 class Controls {
-public:
+  public:
     virtual ~Controls() = default;
 
     // The keyword box.

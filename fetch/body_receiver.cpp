@@ -28,10 +28,14 @@ int response_version(CURL* easy) {
     long version = CURL_HTTP_VERSION_NONE;
     curl_calls()->easy_getinfo(easy, CURLINFO_HTTP_VERSION, &version);
     switch (version) {
-        case CURL_HTTP_VERSION_1_1: return 11;
-        case CURL_HTTP_VERSION_2_0: return 20;
-        case CURL_HTTP_VERSION_3: return 30;
-        default: return 10;
+        case CURL_HTTP_VERSION_1_1:
+            return 11;
+        case CURL_HTTP_VERSION_2_0:
+            return 20;
+        case CURL_HTTP_VERSION_3:
+            return 30;
+        default:
+            return 10;
     }
 }
 

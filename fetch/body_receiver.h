@@ -17,17 +17,17 @@
 // end of the connection whatever its Content-Length says, so that a body longer
 // than announced still arrives whole.
 
+#include <curl/curl.h>
+
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
 
-#include <curl/curl.h>
-
 namespace pricelookup::fetch::detail {
 
 class BodyReceiver {
-public:
+  public:
     BodyReceiver(CURL* easy, std::size_t max_bytes) : m_easy(easy), m_max_bytes(max_bytes) {}
 
     // libcurl's write callback; `self` is the receiver. Returning less than it was
@@ -37,7 +37,7 @@ public:
     // Every byte received so far, in order.
     std::string take() { return std::move(m_body); }
 
-private:
+  private:
     bool start();
     std::size_t append(const char* data, std::size_t length);
 

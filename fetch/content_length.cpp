@@ -5,7 +5,9 @@
 namespace pricelookup::fetch {
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
@@ -13,7 +15,9 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Whether the comma-separated list `value` holds `token` (given in lower case).
 bool has_token(std::string_view value, std::string_view token) {
@@ -22,7 +26,8 @@ bool has_token(std::string_view value, std::string_view token) {
         const std::string_view item = trimmed(value.substr(0, comma));
         if (item.size() == token.size()) {
             bool same = true;
-            for (std::size_t i = 0; i < item.size() && same; ++i) same = ascii_lower(item[i]) == token[i];
+            for (std::size_t i = 0; i < item.size() && same; ++i)
+                same = ascii_lower(item[i]) == token[i];
             if (same) return true;
         }
         if (comma == std::string_view::npos) break;

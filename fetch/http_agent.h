@@ -9,16 +9,17 @@
 namespace pricelookup::fetch::detail {
 
 class HttpAgent {
-public:
+  public:
     static HttpAgent& instance();
 
     // True once the agent is open. A failed open leaves it closed, so the next call
     // tries again.
     bool open();
 
-    static constexpr std::string_view user_agent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+    static constexpr std::string_view user_agent =
+        "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 
-private:
+  private:
     HttpAgent() = default;
 
     std::mutex m_mutex;

@@ -6,8 +6,18 @@ namespace {
 bool may_stand_in_target(unsigned char c) {
     if (c <= 0x20 || c >= 0x7F) return false;  // control bytes, space, DEL, non-ASCII
     switch (c) {
-        case '"': case '<': case '>': case '\\': case '^': case '`':
-        case '{': case '|': case '}': case '[': case ']': case '#':
+        case '"':
+        case '<':
+        case '>':
+        case '\\':
+        case '^':
+        case '`':
+        case '{':
+        case '|':
+        case '}':
+        case '[':
+        case ']':
+        case '#':
             return false;
         default:
             return true;

@@ -14,7 +14,7 @@
 namespace pricelookup::fetch::detail {
 
 class StallCheck {
-public:
+  public:
     using Clock = std::chrono::steady_clock;
 
     StallCheck(std::chrono::milliseconds window, std::size_t min_bytes, Clock::time_point start)
@@ -27,7 +27,7 @@ public:
     // window has passed since the start, never with min_bytes 0.
     bool stalled(Clock::time_point now) const;
 
-private:
+  private:
     struct Arrival {
         Clock::time_point at;
         std::size_t total;  // bytes received up to and including this arrival

@@ -23,9 +23,8 @@ int TransferWatch::on_progress(void* self, curl_off_t /*expected*/, curl_off_t n
     auto& watch = *static_cast<TransferWatch*>(self);
     const auto now = StallCheck::Clock::now();
     // The count starts again with each response of a redirection.
-    const curl_off_t fresh = now_received >= watch.m_last_received
-                                 ? now_received - watch.m_last_received
-                                 : now_received;
+    const curl_off_t fresh =
+        now_received >= watch.m_last_received ? now_received - watch.m_last_received : now_received;
     watch.m_last_received = now_received;
     watch.m_stall.arrived(static_cast<std::size_t>(fresh), now);
     return watch.m_stall.stalled(now) ? 1 : 0;

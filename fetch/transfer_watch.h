@@ -5,10 +5,10 @@
 // memory), and a silent or dripping connection (see StallCheck). Its callbacks go
 // to libcurl beside the body receiver's.
 
+#include <curl/curl.h>
+
 #include <chrono>
 #include <cstddef>
-
-#include <curl/curl.h>
 
 #include "fetch/fetch_limits.h"
 #include "fetch/stall_check.h"
@@ -16,7 +16,7 @@
 namespace pricelookup::fetch::detail {
 
 class TransferWatch {
-public:
+  public:
     // Starts watching now: the stall window counts from here.
     explicit TransferWatch(const FetchLimits& limits);
 
@@ -34,7 +34,7 @@ public:
     // Hands the callbacks to `easy`, with the watch as their data.
     void attach(CURL* easy);
 
-private:
+  private:
     std::size_t m_max_header_bytes;
     std::size_t m_header_bytes = 0;
     curl_off_t m_last_received = 0;  // body bytes the last progress call reported

@@ -16,7 +16,7 @@ constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
 // One iconv descriptor per direction, opened on first use and kept: the program
 // converts on every control operation, and opening a descriptor loads a table.
 class Converter {
-public:
+  public:
     Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {
         if (m_cd == reinterpret_cast<iconv_t>(-1)) {
             throw std::runtime_error("iconv cannot convert between GBK and UTF-8");
@@ -49,21 +49,28 @@ public:
         return Stop::done;
     }
 
-private:
+  private:
     iconv_t m_cd;
 };
 
-bool is_gbk_lead_byte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
-bool is_gbk_trail_byte(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
+bool is_gbk_lead_byte(unsigned char b) {
+    return b >= 0x81 && b <= 0xFE;
+}
+bool is_gbk_trail_byte(unsigned char b) {
+    return b >= 0x40 && b <= 0xFE && b != 0x7F;
+}
 
 // Length of the character (or broken sequence) at the start of `utf8`: the lead byte
 // and the continuation bytes it announces that are really there.
 std::size_t utf8_character_length(std::string_view utf8) {
     const auto lead = static_cast<unsigned char>(utf8[0]);
     std::size_t announced = 1;
-    if (lead >= 0xC2 && lead <= 0xDF) announced = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF) announced = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4) announced = 4;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        announced = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        announced = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        announced = 4;
     std::size_t length = 1;
     while (length < announced && length < utf8.size() &&
            (static_cast<unsigned char>(utf8[length]) & 0xC0) == 0x80) {

@@ -30,7 +30,9 @@ namespace detail {
 
 // Not constant expressions: a call while a text is converted stops the build, naming
 // the fault. Called at run time (as the tests do), they throw.
-[[noreturn]] inline void text_is_not_utf8() { throw std::invalid_argument("text is not UTF-8"); }
+[[noreturn]] inline void text_is_not_utf8() {
+    throw std::invalid_argument("text is not UTF-8");
+}
 [[noreturn]] inline void text_has_a_character_gbk_lacks() {
     throw std::invalid_argument("text has a character that GBK lacks");
 }

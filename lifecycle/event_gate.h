@@ -7,11 +7,11 @@
 namespace pricelookup::lifecycle {
 
 class EventGate {
-public:
+  public:
     void raise() { ++m_reasons; }
     bool is_raised() const { return m_reasons > 0; }
 
-private:
+  private:
     int m_reasons = 0;
 };
 

@@ -14,7 +14,7 @@ inline constexpr std::int32_t exit_normal = 0;
 inline constexpr std::int32_t exit_fatal = -1;
 
 class Shell {
-public:
+  public:
     virtual ~Shell() = default;
 
     virtual std::string program_directory() const = 0;

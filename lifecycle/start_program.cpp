@@ -53,7 +53,8 @@ bool start_program(const std::string& path) {
     // and reports a failed exec as an error: a zero result means the program runs.
     char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
     pid_t pid = 0;
-    return posix_spawn(&pid, path.c_str(), &setup.file_actions, &setup.attributes, argv, environ) == 0;
+    return posix_spawn(&pid, path.c_str(), &setup.file_actions, &setup.attributes, argv, environ) ==
+           0;
 }
 
 }  // namespace pricelookup::lifecycle

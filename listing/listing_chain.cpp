@@ -14,7 +14,7 @@ constexpr unsigned char ascii_lower(unsigned char c) {
 
 // A literal prepared for backward Horspool search with ASCII case folding.
 class FoldedLiteral {
-public:
+  public:
     explicit FoldedLiteral(std::string_view literal) {
         for (const char c : literal) m_folded.push_back(static_cast<char>(ascii_lower(byte(c))));
         m_skip.fill(m_folded.size());
@@ -37,7 +37,7 @@ public:
         }
     }
 
-private:
+  private:
     static unsigned char byte(char c) { return static_cast<unsigned char>(c); }
 
     bool equal_at(std::string_view text, std::size_t j) const {

@@ -31,7 +31,9 @@ ListingPattern::~ListingPattern() = default;
 ListingPattern::ListingPattern(ListingPattern&&) noexcept = default;
 ListingPattern& ListingPattern::operator=(ListingPattern&&) noexcept = default;
 
-bool ListingPattern::compiled() const { return m_engine && m_engine->compiled; }
+bool ListingPattern::compiled() const {
+    return m_engine && m_engine->compiled;
+}
 
 namespace {
 

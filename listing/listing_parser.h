@@ -45,7 +45,7 @@ struct MatchList {
 // The listing pattern compiled with Perl syntax and case-insensitive matching, in
 // the classic locale so that the user's locale never changes what matches.
 class ListingPattern {
-public:
+  public:
     ListingPattern();
     ~ListingPattern();
     ListingPattern(ListingPattern&&) noexcept;
@@ -57,7 +57,7 @@ public:
     struct Engine;
     const Engine& engine() const { return *m_engine; }
 
-private:
+  private:
     std::unique_ptr<Engine> m_engine;
 };
 
@@ -73,8 +73,7 @@ MatchList find_listing_matches(const ListingPattern& pattern, std::string_view p
 
 // The same successive Boost.Regex searches without that check: the reference the
 // guarded search is measured and tested against.
-MatchList find_listing_matches_unguarded(const ListingPattern& pattern,
-                                         std::string_view page_text);
+MatchList find_listing_matches_unguarded(const ListingPattern& pattern, std::string_view page_text);
 
 // The bytes of group `group` (1 to 6) of `record`, cut from the very page text that
 // was searched; empty when the group did not take part or the number is out of range.

@@ -5,7 +5,9 @@
 
 namespace pricelookup::ui {
 
-KeywordBox::KeywordBox(QWidget* parent) : QLineEdit(parent) { show_selection(false); }
+KeywordBox::KeywordBox(QWidget* parent) : QLineEdit(parent) {
+    show_selection(false);
+}
 
 void KeywordBox::focusInEvent(QFocusEvent* event) {
     show_selection(true);

@@ -9,14 +9,14 @@
 namespace pricelookup::ui {
 
 class KeywordBox : public QLineEdit {
-public:
+  public:
     explicit KeywordBox(QWidget* parent = nullptr);
 
-protected:
+  protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
-private:
+  private:
     void show_selection(bool shown);
 };
 

@@ -1,7 +1,6 @@
 #include "ui/main_window.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -12,8 +11,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QWindow>
 #include <QScrollBar>
+#include <QWindow>
+#include <algorithm>
 
 #include "ui/accessible_factory.h"
 #include "ui/clipboard_guard.h"
@@ -22,10 +22,10 @@
 #include "ui/pane_escape_watch.h"
 #include "ui/period_timer.h"
 #include "ui/preview_pane.h"
-#include "ui/web_pane_preload.h"
 #include "ui/qt_text.h"
 #include "ui/result_list.h"
 #include "ui/status_bar.h"
+#include "ui/web_pane_preload.h"
 #include "ui/window_definition.h"
 
 namespace pricelookup::ui {
@@ -160,7 +160,9 @@ void MainWindow::build_menu_bar() {
     ++m_menu_bar_builds;
 }
 
-QLabel* MainWindow::status_part(std::int32_t part) const { return m_status_bar->part(part); }
+QLabel* MainWindow::status_part(std::int32_t part) const {
+    return m_status_bar->part(part);
+}
 
 void MainWindow::set_status_part_text(std::int32_t part, const QString& text) {
     m_status_bar->set_part_text(part, text);
@@ -193,7 +195,8 @@ void MainWindow::place_on_screen() {
     const int outer_height = height() + frame.top() + frame.bottom();
     // Integer division truncates toward zero, as the placement rule wants; a screen
     // smaller than the window gives a negative coordinate, used as it is.
-    move(area.x() + (area.width() - outer_width) / 2, area.y() + (area.height() - outer_height) / 2);
+    move(area.x() + (area.width() - outer_width) / 2,
+         area.y() + (area.height() - outer_height) / 2);
 }
 
 QSize MainWindow::contents_size() const {
@@ -217,8 +220,9 @@ void MainWindow::fit_outer_size() {
     m_fitted_frame = frame;
     const auto [outer_width, outer_height] = definition::window_outer_size;
     const QSize needed = contents_size();
-    m_fixed_client_size = QSize(std::max(outer_width - frame.left() - frame.right(), needed.width()),
-                                std::max(outer_height - frame.top() - frame.bottom(), needed.height()));
+    m_fixed_client_size =
+        QSize(std::max(outer_width - frame.left() - frame.right(), needed.width()),
+              std::max(outer_height - frame.top() - frame.bottom(), needed.height()));
     setFixedSize(m_fixed_client_size);
     place_on_screen();
 }
@@ -244,9 +248,10 @@ bool MainWindow::focusNextPrevChild(bool next) {
     // engine rearranges when it adds its own widget to the preview pane later on.
     const auto order = tab_order();
     const QWidget* focused = QApplication::focusWidget();
-    const auto current = std::find_if(order.begin(), order.end(), [focused](const QWidget* control) {
-        return control == focused || control->isAncestorOf(focused);
-    });
+    const auto current =
+        std::find_if(order.begin(), order.end(), [focused](const QWidget* control) {
+            return control == focused || control->isAncestorOf(focused);
+        });
     if (current == order.end()) return QMainWindow::focusNextPrevChild(next);
     const std::size_t count = order.size();
     const auto at = static_cast<std::size_t>(current - order.begin());
@@ -268,7 +273,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
-    const auto modifiers = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const auto modifiers =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
         close();
         return;

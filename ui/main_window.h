@@ -31,7 +31,7 @@ class WebPanePreload;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
-public:
+  public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -68,13 +68,13 @@ public:
     //   window.contents_size();   // QSize(752, 559)
     QSize contents_size() const;
 
-signals:
+  signals:
     // The user (or the desktop session) asks to close the window.
     void close_requested();
     // The window's size changed after it was first shown.
     void size_changed();
 
-protected:
+  protected:
     bool event(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void changeEvent(QEvent* event) override;
@@ -84,7 +84,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void build_controls();
     void build_status_bar();
     void build_menu_bar();

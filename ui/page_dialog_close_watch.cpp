@@ -58,12 +58,16 @@ bool PageDialogCloseWatch::is_close_request(const void* message) {
            client->data.data32[0] == m_delete_window_atom;
 }
 
-bool PageDialogCloseWatch::nativeEventFilter(const QByteArray& event_type, void* message, qintptr*) {
+bool PageDialogCloseWatch::nativeEventFilter(const QByteArray& event_type, void* message,
+                                             qintptr*) {
     if (event_type != "xcb_generic_event_t" || message == nullptr) return false;
     if (!is_close_request(message) || !m_page_dialog_open()) return false;
     // Closed from the event loop, not from inside the toolkit's reading of X events.
     QMetaObject::invokeMethod(
-        m_window.data(), [window = m_window] { if (window) window->close(); },
+        m_window.data(),
+        [window = m_window] {
+            if (window) window->close();
+        },
         Qt::QueuedConnection);
     return true;
 }

@@ -15,7 +15,7 @@ namespace pricelookup::ui {
 class PeriodTimer : public QObject {
     Q_OBJECT
 
-public:
+  public:
     explicit PeriodTimer(QObject* parent = nullptr);
 
     // The stored period in ms; 0 while stopped.
@@ -27,10 +27,10 @@ public:
 
     void set_period(std::int32_t period_ms);
 
-signals:
+  signals:
     void ticked();
 
-private:
+  private:
     void on_timeout();
 
     QTimer m_timer;

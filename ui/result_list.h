@@ -15,7 +15,7 @@ namespace pricelookup::ui {
 class ResultList : public QTableWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit ResultList(QWidget* parent = nullptr);
 
     // Each cell keeps the exact GBK bytes it was given, so that reading a cell back
@@ -25,14 +25,14 @@ public:
     void set_cell_bytes(int row, int column, std::string_view gbk);
     std::string cell_bytes(int row, int column) const;
 
-signals:
+  signals:
     void rows_area_clicked();
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     bool m_left_press_in_rows_area = false;
 };
 

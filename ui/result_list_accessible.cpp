@@ -112,70 +112,42 @@ class ResultListAccessible : public QAccessibleInterface,
         }
     }
 
-    ResultList* list() const {
-        return m_list;
-    }
-    QAccessibleInterface* self() const {
-        return QAccessible::queryAccessibleInterface(m_list);
-    }
+    ResultList* list() const { return m_list; }
+    QAccessibleInterface* self() const { return QAccessible::queryAccessibleInterface(m_list); }
 
     // The interface itself: the toolkit's, apart from the children of its own.
-    bool isValid() const override {
-        return !m_list.isNull() && m_toolkit->isValid();
-    }
-    QObject* object() const override {
-        return m_toolkit->object();
-    }
-    QWindow* window() const override {
-        return m_toolkit->window();
-    }
+    bool isValid() const override { return !m_list.isNull() && m_toolkit->isValid(); }
+    QObject* object() const override { return m_toolkit->object(); }
+    QWindow* window() const override { return m_toolkit->window(); }
     QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
         QAccessible::Relation match) const override {
         return m_toolkit->relations(match);
     }
-    QAccessibleInterface* focusChild() const override {
-        return own(m_toolkit->focusChild());
-    }
+    QAccessibleInterface* focusChild() const override { return own(m_toolkit->focusChild()); }
     QAccessibleInterface* childAt(int x, int y) const override {
         return own(m_toolkit->childAt(x, y));
     }
-    QAccessibleInterface* parent() const override {
-        return m_toolkit->parent();
-    }
+    QAccessibleInterface* parent() const override { return m_toolkit->parent(); }
     QAccessibleInterface* child(int index) const override {
         if (index < 0 || index >= childCount()) return nullptr;
         return own(m_toolkit->child(index));
     }
-    int childCount() const override {
-        return m_toolkit->childCount();
-    }
+    int childCount() const override { return m_toolkit->childCount(); }
     int indexOfChild(const QAccessibleInterface* child) const override {
         if (child == nullptr || dynamic_cast<const NoCell*>(child) != nullptr) return -1;
         if (dynamic_cast<const HeaderCorner*>(child) != nullptr) return corner_index();
         if (child->parent() != this) return -1;
         return m_toolkit->indexOfChild(child);
     }
-    QString text(QAccessible::Text text) const override {
-        return m_toolkit->text(text);
-    }
+    QString text(QAccessible::Text text) const override { return m_toolkit->text(text); }
     void setText(QAccessible::Text text, const QString& value) override {
         m_toolkit->setText(text, value);
     }
-    QRect rect() const override {
-        return m_toolkit->rect();
-    }
-    QAccessible::Role role() const override {
-        return m_toolkit->role();
-    }
-    QAccessible::State state() const override {
-        return m_toolkit->state();
-    }
-    QColor foregroundColor() const override {
-        return m_toolkit->foregroundColor();
-    }
-    QColor backgroundColor() const override {
-        return m_toolkit->backgroundColor();
-    }
+    QRect rect() const override { return m_toolkit->rect(); }
+    QAccessible::Role role() const override { return m_toolkit->role(); }
+    QAccessible::State state() const override { return m_toolkit->state(); }
+    QColor foregroundColor() const override { return m_toolkit->foregroundColor(); }
+    QColor backgroundColor() const override { return m_toolkit->backgroundColor(); }
     void* interface_cast(QAccessible::InterfaceType type) override {
         if (type == QAccessible::TableInterface) {
             return static_cast<QAccessibleTableInterface*>(this);
@@ -189,19 +161,13 @@ class ResultListAccessible : public QAccessibleInterface,
     }
 
     // The table: the toolkit's for every place inside the list.
-    QAccessibleInterface* caption() const override {
-        return m_toolkit_table->caption();
-    }
-    QAccessibleInterface* summary() const override {
-        return m_toolkit_table->summary();
-    }
+    QAccessibleInterface* caption() const override { return m_toolkit_table->caption(); }
+    QAccessibleInterface* summary() const override { return m_toolkit_table->summary(); }
     QAccessibleInterface* cellAt(int row, int column) const override {
         if (has_row(row) && has_column(column)) return m_toolkit_table->cellAt(row, column);
         return no_cell(has_column(column) ? column : -1);
     }
-    int selectedCellCount() const override {
-        return m_toolkit_table->selectedCellCount();
-    }
+    int selectedCellCount() const override { return m_toolkit_table->selectedCellCount(); }
     QList<QAccessibleInterface*> selectedCells() const override {
         return m_toolkit_table->selectedCells();
     }
@@ -211,39 +177,23 @@ class ResultListAccessible : public QAccessibleInterface,
     QString rowDescription(int row) const override {
         return has_row(row) ? m_toolkit_table->rowDescription(row) : QString();
     }
-    int selectedColumnCount() const override {
-        return m_toolkit_table->selectedColumnCount();
-    }
-    int selectedRowCount() const override {
-        return m_toolkit_table->selectedRowCount();
-    }
-    int columnCount() const override {
-        return m_toolkit_table->columnCount();
-    }
-    int rowCount() const override {
-        return m_toolkit_table->rowCount();
-    }
-    QList<int> selectedColumns() const override {
-        return m_toolkit_table->selectedColumns();
-    }
-    QList<int> selectedRows() const override {
-        return m_toolkit_table->selectedRows();
-    }
+    int selectedColumnCount() const override { return m_toolkit_table->selectedColumnCount(); }
+    int selectedRowCount() const override { return m_toolkit_table->selectedRowCount(); }
+    int columnCount() const override { return m_toolkit_table->columnCount(); }
+    int rowCount() const override { return m_toolkit_table->rowCount(); }
+    QList<int> selectedColumns() const override { return m_toolkit_table->selectedColumns(); }
+    QList<int> selectedRows() const override { return m_toolkit_table->selectedRows(); }
     bool isColumnSelected(int column) const override {
         return has_column(column) && m_toolkit_table->isColumnSelected(column);
     }
     bool isRowSelected(int row) const override {
         return has_row(row) && m_toolkit_table->isRowSelected(row);
     }
-    bool selectRow(int row) override {
-        return has_row(row) && m_toolkit_table->selectRow(row);
-    }
+    bool selectRow(int row) override { return has_row(row) && m_toolkit_table->selectRow(row); }
     bool selectColumn(int column) override {
         return has_column(column) && m_toolkit_table->selectColumn(column);
     }
-    bool unselectRow(int row) override {
-        return has_row(row) && m_toolkit_table->unselectRow(row);
-    }
+    bool unselectRow(int row) override { return has_row(row) && m_toolkit_table->unselectRow(row); }
     bool unselectColumn(int column) override {
         return has_column(column) && m_toolkit_table->unselectColumn(column);
     }
@@ -253,12 +203,8 @@ class ResultListAccessible : public QAccessibleInterface,
 
 #if PRICELOOKUP_TABLE_SELECTION_INTERFACE
     // The selection: the list selects whole rows, so a cell stands for its row.
-    int selectedItemCount() const override {
-        return selectedCellCount();
-    }
-    QList<QAccessibleInterface*> selectedItems() const override {
-        return selectedCells();
-    }
+    int selectedItemCount() const override { return selectedCellCount(); }
+    QList<QAccessibleInterface*> selectedItems() const override { return selectedCells(); }
     bool isSelected(QAccessibleInterface* child) const override {
         const QAccessibleTableCellInterface* cell = row_cell(child);
         return cell != nullptr && cell->isSelected();
@@ -282,12 +228,8 @@ class ResultListAccessible : public QAccessibleInterface,
 #endif
 
   private:
-    bool has_row(int row) const {
-        return row >= 0 && row < rowCount();
-    }
-    bool has_column(int column) const {
-        return column >= 0 && column < columnCount();
-    }
+    bool has_row(int row) const { return row >= 0 && row < rowCount(); }
+    bool has_column(int column) const { return column >= 0 && column < columnCount(); }
 
     // What is shown for the toolkit's child `child`: its own corner is the named one.
     QAccessibleInterface* own(QAccessibleInterface* child) const {

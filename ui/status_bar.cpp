@@ -45,7 +45,9 @@ QSize StatusBar::sizeHint() const {
     return {QStatusBar::sizeHint().width(), height};
 }
 
-QSize StatusBar::minimumSizeHint() const { return {0, sizeHint().height()}; }
+QSize StatusBar::minimumSizeHint() const {
+    return {0, sizeHint().height()};
+}
 
 void StatusBar::resizeEvent(QResizeEvent* event) {
     QStatusBar::resizeEvent(event);

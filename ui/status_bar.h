@@ -19,7 +19,7 @@ class StatusAnnouncer;
 class StatusBar : public QStatusBar {
     Q_OBJECT
 
-public:
+  public:
     static constexpr std::int32_t part_count = 3;
 
     explicit StatusBar(QWidget* parent = nullptr);
@@ -36,10 +36,10 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void place_parts();
 
     std::array<QLabel*, part_count> m_parts{};

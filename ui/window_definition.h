@@ -82,8 +82,9 @@ struct Column {
 // there and ends in "…". Reading the cell gives its whole text.
 inline constexpr int shown_cell_characters = 2000;
 inline constexpr std::array result_columns{
-    Column{gbk::text<"序号">, 50},        Column{gbk::text<"器材名称">, 250},  Column{gbk::text<"产器支持">, 150},
-    Column{gbk::text<"价格">, 40},        Column{gbk::text<"人民币(元)">, 80}, Column{gbk::text<"报价时间">, 80},
+    Column{gbk::text<"序号">, 50},          Column{gbk::text<"器材名称">, 250},
+    Column{gbk::text<"产器支持">, 150},     Column{gbk::text<"价格">, 40},
+    Column{gbk::text<"人民币(元)">, 80},    Column{gbk::text<"报价时间">, 80},
     Column{gbk::text<"产品图片地址">, 100},
 };
 

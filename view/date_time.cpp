@@ -23,12 +23,12 @@ DateTime read_local_time() {
 
 std::string date_time_text(const DateTime& value) {
     const auto number = [](int n) { return std::to_string(n); };
-    std::string text =
-        number(value.year) + gbk::text<"年"> + number(value.month) + gbk::text<"月"> + number(value.day) + gbk::text<"日">;
+    std::string text = number(value.year) + gbk::text<"年"> + number(value.month) +
+                       gbk::text<"月"> + number(value.day) + gbk::text<"日">;
     // The time of day is written up to its last field that is not zero.
     if (value.second != 0) {
-        text +=
-            number(value.hour) + gbk::text<"时"> + number(value.minute) + gbk::text<"分"> + number(value.second) + gbk::text<"秒">;
+        text += number(value.hour) + gbk::text<"时"> + number(value.minute) + gbk::text<"分"> +
+                number(value.second) + gbk::text<"秒">;
     } else if (value.minute != 0) {
         text += number(value.hour) + gbk::text<"时"> + number(value.minute) + gbk::text<"分">;
     } else if (value.hour != 0) {

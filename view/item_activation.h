@@ -11,7 +11,8 @@
 namespace pricelookup::view {
 
 // The confirmation shown after every click, with the information icon.
-inline constexpr std::string_view copied_message = gbk::text<"产品信息已复制,请粘贴到文本上即可查看!">;
+inline constexpr std::string_view copied_message =
+    gbk::text<"产品信息已复制,请粘贴到文本上即可查看!">;
 
 // Previews the selected row's picture address (column 6), puts its product name
 // (column 1) on the clipboard and confirms with a message box. There is no test of

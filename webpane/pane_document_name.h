@@ -4,10 +4,10 @@
 // its pages' contents from screen readers unless asked (its renderers run with their
 // accessibility switched off): a document reached them empty and unnamed. And the
 // engine names a document by its title: a document without one (a blank page, a page
-// that sets none) reaches screen readers unnamed. Once a page has loaded, a document still without a
-// title takes `name` as its title; a title is shown nowhere in the pane, so nothing
-// changes to the eye, and a document's own title (a picture's file name and size, a
-// page's title) is kept. The script runs in a world of its own, apart from the page's.
+// that sets none) reaches screen readers unnamed. Once a page has loaded, a document still without
+// a title takes `name` as its title; a title is shown nowhere in the pane, so nothing changes to
+// the eye, and a document's own title (a picture's file name and size, a page's title) is kept. The
+// script runs in a world of its own, apart from the page's.
 
 #include <QString>
 

@@ -54,8 +54,8 @@ using pricelookup::bench::ProcessMemory;
 using pricelookup::bench::XScreen;
 using pricelookup::test::Entry;
 using pricelookup::test::LoopbackServer;
-using pricelookup::test::Reply;
 using pricelookup::test::PictureServer;
+using pricelookup::test::Reply;
 
 // One colour per picture, each far from the one before it and from white and black.
 constexpr std::array<Colour, 6> picture_colours{

@@ -39,7 +39,8 @@ TEST_F(DrawnPageSourceTest, TextsWrittenBeforeAFetchAreOnTheScreenWhileItBlocks)
     for (int round = 0; round < 3; ++round) {  // also right after the previous drawing
         PaintWatch part0(window->status_part(0));
         PaintWatch part1(window->status_part(1));
-        const std::string progress = gbk::text<"请稍后，正在搜索相关数据... ..."> + std::to_string(round);
+        const std::string progress =
+            gbk::text<"请稍后，正在搜索相关数据... ..."> + std::to_string(round);
         const std::string page = gbk::text<"第"> + std::to_string(round + 1) + gbk::text<"页">;
         std::vector<QString> part0_at_fetch, part1_at_fetch;
         network.while_fetching = [&] {

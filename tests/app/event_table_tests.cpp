@@ -86,7 +86,8 @@ TEST_F(EventTableTest, TheClockTickWritesTheTimeIntoStatusPartTwoOnly) {
     EXPECT_EQ(controls.status_parts[0], gbk::text<"启动成功,请输入搜索电器名称!">);
     EXPECT_EQ(controls.status_parts[1], gbk::text<"空页">);
     EXPECT_NE(controls.status_parts[2], gbk::text<"时间">);
-    EXPECT_NE(controls.status_parts[2].find(gbk::text<"年">), std::string::npos) << controls.status_parts[2];
+    EXPECT_NE(controls.status_parts[2].find(gbk::text<"年">), std::string::npos)
+        << controls.status_parts[2];
 }
 
 TEST_F(EventTableTest, AClickInTheResultListActivatesTheSelectedRow) {

@@ -99,7 +99,8 @@ std::vector<QDialog*> open_page_dialogs(const QWidget& pane) {
     std::vector<QDialog*> dialogs;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* dialog = qobject_cast<QDialog*>(widget);
-        if (dialog != nullptr && dialog->isVisible() && inside(dialog, &pane)) dialogs.push_back(dialog);
+        if (dialog != nullptr && dialog->isVisible() && inside(dialog, &pane))
+            dialogs.push_back(dialog);
     }
     return dialogs;
 }
@@ -194,7 +195,9 @@ std::map<pid_t, long long> renderer_cpu_ticks() {
     return renderers;
 }
 
-double ticks_per_second() { return static_cast<double>(::sysconf(_SC_CLK_TCK)); }
+double ticks_per_second() {
+    return static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
 
 // ---- The window in this process ----
 
@@ -315,14 +318,15 @@ TEST_F(HostileWindow, APageOpensAtMostThreeDialogsForEachAddressShown) {
     ui::PreviewPane& pane = *window->preview_pane();
     DialogCloser closer(pane);
     const auto title_is = [&](const QString& title) {
-        return [&pane, title] { return pane.view() != nullptr && web_view(pane)->title() == title; };
+        return
+            [&pane, title] { return pane.view() != nullptr && web_view(pane)->title() == title; };
     };
     const QString answered = QStringLiteral("done true,d,false,");
 
     controls->show_address(server.url("/dialogs.html"));
     ASSERT_TRUE(wait_until(title_is(answered), 60s))
-        << "dialogs: " << closer.count() << ", title: "
-        << (pane.view() ? web_view(pane)->title().toStdString() : "no view");
+        << "dialogs: " << closer.count()
+        << ", title: " << (pane.view() ? web_view(pane)->title().toStdString() : "no view");
     EXPECT_EQ(closer.count(), 3);
 
     // The next address the pane is given may open its own three, and no more.
@@ -680,7 +684,8 @@ TEST_F(TrappingPage, TheCloseBoxEndsTheProgramWithZeroWhileTheDialogIsOpen) {
 }
 
 TEST_F(TrappingPage, EscClosesTheFewDialogsOfThePageAndThenTheProgramWithZero) {
-    if (std::system("command -v xdotool > /dev/null") != 0) GTEST_SKIP() << "xdotool is not installed";
+    if (std::system("command -v xdotool > /dev/null") != 0)
+        GTEST_SKIP() << "xdotool is not installed";
     ASSERT_NE(start_with_dialog_open(), 0U) << "no dialog of the page opened";
     // Esc as the keyboard sends it, to whichever window has the focus: each closes the
     // dialog that is open, until the page may open no more and the window takes it.

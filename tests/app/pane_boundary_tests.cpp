@@ -151,7 +151,9 @@ class PaneBoundary : public WiredWindowTest {
     }
 
     ui::PreviewPane& pane() const { return *window->preview_pane(); }
-    QString title() const { return pane().view() != nullptr ? web_view(pane())->title() : QString(); }
+    QString title() const {
+        return pane().view() != nullptr ? web_view(pane())->title() : QString();
+    }
 
     bool wait_for_title(const QString& wanted, std::chrono::milliseconds limit = 30s) const {
         return wait_until([&] { return title() == wanted; }, limit);

@@ -24,8 +24,8 @@
 #include <unistd.h>
 
 #include <QAction>
-#include <QClipboard>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -192,7 +192,8 @@ void watch_page_dialogs(ui::MainWindow& window) {
         static int reported = 0;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* dialog = qobject_cast<QDialog*>(widget);
-            if (dialog == nullptr || !dialog->isVisible() || dialog->property("reported").toBool()) {
+            if (dialog == nullptr || !dialog->isVisible() ||
+                dialog->property("reported").toBool()) {
                 continue;
             }
             // A dialog is a window of its own: its parents lead to the pane, not isAncestorOf.
@@ -388,7 +389,7 @@ void act(ui::MainWindow& window, app::QtShell& shell, const std::string& action)
         }
     } else if (action == "throw-in-thread") {
         // Not a new-expression, which the compiler may leave out.
-        std::thread([] { ::operator delete(::operator new (std::size_t{1} << 46)); }).join();
+        std::thread([] { ::operator delete(::operator new(std::size_t{1} << 46)); }).join();
         report("thread returned");
     } else if (action == "thread-fails") {
         limit_address_space_to_mapped();

@@ -41,10 +41,12 @@ using test::wait_for_exit;
 using Settings = std::map<std::string, std::optional<std::string>>;
 
 // UTF-8 bytes from a u8 literal; the narrow literals here are GBK.
-std::string utf8(std::u8string_view text) { return {text.begin(), text.end()}; }
+std::string utf8(std::u8string_view text) {
+    return {text.begin(), text.end()};
+}
 
 class ProgramRoads : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_directory = fs::temp_directory_path() /
                       ("pricelookup-roads-" + std::to_string(getpid()) + "-" +
@@ -67,7 +69,8 @@ protected:
     // Starts `argv` with the driver's settings in this environment: each replaces a
     // variable of the same name, and one without a value removes it. Standard error
     // goes to `error_file` when one is given.
-    pid_t start(std::vector<std::string> argv, const Settings& settings, const fs::path& error_file = {}) {
+    pid_t start(std::vector<std::string> argv, const Settings& settings,
+                const fs::path& error_file = {}) {
         std::vector<std::string> changes;
         changes.push_back("PRICELOOKUP_DRIVER_REPORT=" + report().string());
         for (const auto& [name, value] : settings)
@@ -76,7 +79,8 @@ protected:
                                  test::errors_to(error_file));
     }
 
-    int run(std::vector<std::string> argv, const Settings& settings, const fs::path& error_file = {}) {
+    int run(std::vector<std::string> argv, const Settings& settings,
+            const fs::path& error_file = {}) {
         return wait_for_exit(start(std::move(argv), settings, error_file));
     }
 
@@ -85,7 +89,8 @@ protected:
     }
 
     // Waits until the report holds `count` lines starting with `prefix`.
-    bool wait_for_lines(std::string_view prefix, std::size_t count, std::chrono::seconds limit = 60s) {
+    bool wait_for_lines(std::string_view prefix, std::size_t count,
+                        std::chrono::seconds limit = 60s) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < deadline) {
             if (count_starting_with(read_lines(report()), prefix) >= count) return true;
@@ -94,7 +99,7 @@ protected:
         return false;
     }
 
-private:
+  private:
     fs::path m_directory;
 };
 
@@ -104,7 +109,8 @@ TEST_F(ProgramRoads, ClosingTheWindowOrPressingEscEndsWithZeroAfterTheCleanUp) {
         EXPECT_EQ(run_driver(action), 0) << action;
         const auto lines = read_lines(report());
         ASSERT_EQ(lines.size(), 3U) << action;
-        EXPECT_EQ(field(lines[0], "focus"), "keyword_box") << "the keyword box has the focus after start";
+        EXPECT_EQ(field(lines[0], "focus"), "keyword_box")
+            << "the keyword box has the focus after start";
         EXPECT_EQ(field(lines[0], "cwd"), fs::path(PROGRAM_DRIVER).parent_path().string())
             << "the program directory is the working directory";
         EXPECT_EQ(field(lines[0], "status0"), gbk::text<"启动成功,请输入搜索电器名称!">);
@@ -114,14 +120,16 @@ TEST_F(ProgramRoads, ClosingTheWindowOrPressingEscEndsWithZeroAfterTheCleanUp) {
 }
 
 TEST_F(ProgramRoads, KeysTypedOnTheXServerGoToTheKeywordBoxEnterDoesNothingAndEscEnds) {
-    if (std::system("command -v xdotool > /dev/null") != 0) GTEST_SKIP() << "xdotool is not installed";
+    if (std::system("command -v xdotool > /dev/null") != 0)
+        GTEST_SKIP() << "xdotool is not installed";
     const pid_t program = start({PROGRAM_DRIVER}, {{"PRICELOOKUP_DRIVER_ACTION", "idle"}});
     ASSERT_TRUE(wait_for_lines("started ", 1)) << "the program did not start";
     // Real key presses through the X server's test extension, to whichever window
     // has the input focus, as a keyboard would send them.
     EXPECT_EQ(std::system("xdotool type --delay 30 tv && xdotool key Return"), 0);
     std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(count_starting_with(read_lines(report()), "exit"), 0U) << "Enter must not end anything";
+    EXPECT_EQ(count_starting_with(read_lines(report()), "exit"), 0U)
+        << "Enter must not end anything";
     EXPECT_EQ(std::system("xdotool key Escape"), 0);
     EXPECT_EQ(wait_for_exit(program), 0);
     const auto lines = read_lines(report());
@@ -140,7 +148,8 @@ TEST_F(ProgramRoads, TerminationSignalsEndWithZeroAfterTheCleanUpAsTheCloseBoxDo
         EXPECT_EQ(wait_for_exit(program), 0) << "ended by the signal itself, not by the close road";
         const auto lines = read_lines(report());
         ASSERT_EQ(lines.size(), 3U);
-        EXPECT_EQ(lines[1], "cleanup keyword=") << "the clean-up ran while the window still existed";
+        EXPECT_EQ(lines[1], "cleanup keyword=")
+            << "the clean-up ran while the window still existed";
         EXPECT_EQ(lines[2], "exit 0");
     }
 }
@@ -153,11 +162,13 @@ TEST_F(ProgramRoads, RefreshStartsTheSameProgramFileAgainAndEndsThisInstanceWith
     const auto lines = read_lines(report());
     ASSERT_EQ(count_starting_with(lines, "started "), 2U);
     const std::string& first = lines[0];
-    const auto second = std::find_if(lines.begin() + 1, lines.end(),
-                                     [](const std::string& line) { return line.rfind("started ", 0) == 0; });
+    const auto second = std::find_if(lines.begin() + 1, lines.end(), [](const std::string& line) {
+        return line.rfind("started ", 0) == 0;
+    });
     EXPECT_NE(field(first, "pid"), field(*second, "pid"));
     EXPECT_EQ(field(*second, "cwd"), program.parent_path().string());
-    EXPECT_EQ(field(*second, "status0"), gbk::text<"启动成功,请输入搜索电器名称!">) << "the new instance starts afresh";
+    EXPECT_EQ(field(*second, "status0"), gbk::text<"启动成功,请输入搜索电器名称!">)
+        << "the new instance starts afresh";
     EXPECT_EQ(lines[1], "cleanup") << "the first instance ran its clean-up";
     EXPECT_EQ(count_starting_with(lines, "exit 0"), 2U);
 }
@@ -175,7 +186,10 @@ TEST_F(ProgramRoads, AFatalErrorShowsTheErrorBoxAndEndsWithMinusOneWithoutTheCle
     EXPECT_EQ(run_driver("fatal"), 255) << "-1 as an 8-bit exit status";
     const auto lines = read_lines(report());
     ASSERT_EQ(lines.size(), 3U);
-    EXPECT_EQ(lines[1], gbk::text<"box caption=错误 critical=1 text=运行时出错!||错误代码：7||错误信息：测试错误|">);
+    EXPECT_EQ(
+        lines[1],
+        gbk::text<
+            "box caption=错误 critical=1 text=运行时出错!||错误代码：7||错误信息：测试错误|">);
     EXPECT_EQ(lines[2], "exit -1") << "no clean-up line before it";
 }
 
@@ -183,7 +197,9 @@ TEST_F(ProgramRoads, AMainWindowThatCannotBeCreatedShowsTheErrorBoxAndEndsWithMi
     EXPECT_EQ(run_driver("start-fails"), 255) << "-1 as an 8-bit exit status";
     const auto lines = read_lines(report());
     ASSERT_EQ(lines.size(), 2U) << "no start, no clean-up";
-    EXPECT_EQ(lines[0], gbk::text<"box caption=错误 critical=1 text=运行时出错!||错误信息：载入启动窗口失败|">);
+    EXPECT_EQ(
+        lines[0],
+        gbk::text<"box caption=错误 critical=1 text=运行时出错!||错误信息：载入启动窗口失败|">);
     EXPECT_EQ(lines[1], "exit -1");
 }
 
@@ -249,9 +265,11 @@ TEST_F(ProgramRoads, WithoutAReachableDisplayItEndsWithMinusOneAndOneLineOnStand
         std::string line;
     };
     const Case cases[] = {
-        {"no DISPLAY", {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}},
+        {"no DISPLAY",
+         {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}},
          utf8(u8"无法创建主窗口：没有可用的图形显示（未设置 DISPLAY）")},
-        {"a display where no server listens", {{"DISPLAY", ":59999"}},
+        {"a display where no server listens",
+         {{"DISPLAY", ":59999"}},
          utf8(u8"无法创建主窗口：无法连接到图形显示“:59999”")},
     };
     for (const Case& c : cases) {

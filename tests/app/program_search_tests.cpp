@@ -228,7 +228,8 @@ TEST_F(ProgramSearch, PagingRequestsThePagesAndShowsTheirRowsAndTexts) {
         ASSERT_FALSE(state.empty()) << e.label;
         EXPECT_EQ(field(state, "names"), page_names("tv", e.page)) << e.label;
         EXPECT_EQ(field(state, "status0"), count_message(3)) << e.label;
-        EXPECT_EQ(field(state, "status1"), std::string(gbk::text<"第">) + e.page + gbk::text<"页">) << e.label;
+        EXPECT_EQ(field(state, "status1"), std::string(gbk::text<"第">) + e.page + gbk::text<"页">)
+            << e.label;
         EXPECT_EQ(field(state, "previous"), e.previous) << e.label;
     }
 }
@@ -400,7 +401,8 @@ TEST_F(ProgramWithSampleCatalogue, ATypedKeywordListsTheCataloguesProductsPageBy
         const std::string status = line(std::string("state ") + state.label + " ");
         EXPECT_EQ(field(status, "status0"), count_message(static_cast<int>(expected.size())))
             << state.label;
-        EXPECT_EQ(field(status, "status1"), gbk::text<"第"> + std::to_string(state.page) + gbk::text<"页">)
+        EXPECT_EQ(field(status, "status1"),
+                  gbk::text<"第"> + std::to_string(state.page) + gbk::text<"页">)
             << state.label;
     }
 }
@@ -423,23 +425,29 @@ TEST_F(ProgramWithSampleCatalogue, ANormalSessionPrintsNothingOnStandardError) {
     capture_errors(errors);
     // The first instance shows the pictures: the one started by "刷新" has no terminal
     // (its standard streams are /dev/null).
-    start(catalogue.host(), "steps",
-          gbk::text<"type:电视;wait:2500;answer:800;click-row:0;wait:3000;answer:800;click-row:1;wait:3000;"
-          "report:end;refresh;escape">);
+    start(
+        catalogue.host(), "steps",
+        gbk::text<
+            "type:电视;wait:2500;answer:800;click-row:0;wait:3000;answer:800;click-row:1;wait:3000;"
+            "report:end;refresh;escape">);
     ASSERT_TRUE(wait_until_started());
     EXPECT_EQ(wait_for_exit(), 0) << gbk::text<"the first instance, after \"刷新\"">;
     const auto deadline = Clock::now() + 90s;
     const auto exits = [this] {
         const std::vector<std::string> now = lines();
-        return std::count_if(now.begin(), now.end(), [](const std::string& l) { return l.rfind("exit ", 0) == 0; });
+        return std::count_if(now.begin(), now.end(),
+                             [](const std::string& l) { return l.rfind("exit ", 0) == 0; });
     };
     while (Clock::now() < deadline && exits() < 2) std::this_thread::sleep_for(100ms);
     const std::vector<std::string> all = lines();
     ASSERT_FALSE(all.empty());
     EXPECT_EQ(all.back(), "exit 0") << "the second instance, after Esc";
-    EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const std::string& l) { return l.rfind("box ", 0) == 0; }), 2);
+    EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                            [](const std::string& l) { return l.rfind("box ", 0) == 0; }),
+              2);
     EXPECT_EQ(field(line("state end"), "status0"), count_message(20));
-    EXPECT_NE(catalogue.stderr_text().find("/images/"), std::string::npos) << "the pane asked for the pictures";
+    EXPECT_NE(catalogue.stderr_text().find("/images/"), std::string::npos)
+        << "the pane asked for the pictures";
     // A compositor without a seat (headless weston) lets no client own the clipboard:
     // that report of the row click's copy is true there, and only there.
     const bool without_seat = std::getenv("PRICELOOKUP_COMPOSITOR_WITHOUT_SEAT") != nullptr;
@@ -470,7 +478,9 @@ struct LibraryCase {
     std::string reason;
 };
 
-std::string case_name(const ::testing::TestParamInfo<LibraryCase>& info) { return info.param.name; }
+std::string case_name(const ::testing::TestParamInfo<LibraryCase>& info) {
+    return info.param.name;
+}
 
 class WebPaneLibrary : public ProgramWithSampleCatalogue,
                        public ::testing::WithParamInterface<LibraryCase> {};
@@ -510,7 +520,7 @@ TEST_P(WebPaneLibrary, DecidesWhetherThePaneShowsPicturesAndNothingElse) {
     capture_errors(errors);
     start(catalogue.host(), "steps",
           gbk::text<"type:电视;wait:2500;rows:listed;answer:800;click-row:0;wait:3000;pane:first;"
-          "answer:800;click-row:1;wait:3000;pane:second;close">);
+                    "answer:800;click-row:1;wait:3000;pane:second;close">);
     ASSERT_TRUE(wait_until_started());
     EXPECT_EQ(wait_for_exit(), 0);
 
@@ -521,10 +531,12 @@ TEST_P(WebPaneLibrary, DecidesWhetherThePaneShowsPicturesAndNothingElse) {
         const std::string pane = line(std::string("pane ") + label + " ");
         const std::string& cells = rows[static_cast<std::size_t>(row)];
         const std::size_t name_start = cells.find('\t') + 1;
-        const std::string name = cells.substr(name_start, cells.find('\t', name_start) - name_start);
+        const std::string name =
+            cells.substr(name_start, cells.find('\t', name_start) - name_start);
         EXPECT_EQ(field(pane, "view"), shown) << label;
         EXPECT_EQ(field(pane, "navigations"), std::to_string(row + 1)) << label;
-        EXPECT_EQ(pane.substr(pane.find(" clipboard=") + 11), name) << label << ": the name is copied";
+        EXPECT_EQ(pane.substr(pane.find(" clipboard=") + 11), name)
+            << label << ": the name is copied";
     }
     const std::vector<std::string> all = lines();
     EXPECT_EQ(std::count_if(all.begin(), all.end(),

@@ -1,5 +1,3 @@
-#include "app/qt_controls.h"
-
 #include <QAction>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -14,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/qt_controls.h"
 #include "gbk/gbk_text.h"
 #include "lifecycle/program_end.h"
 #include "tests/support/controls_contract.h"
@@ -29,8 +28,9 @@ namespace pricelookup::test {
 
 // The control operations on a real, shown window.
 class QtControlsHarness {
-public:
-    QtControlsHarness() : m_window(std::make_unique<ui::MainWindow>()), m_controls(*m_window, m_shell) {
+  public:
+    QtControlsHarness()
+        : m_window(std::make_unique<ui::MainWindow>()), m_controls(*m_window, m_shell) {
         m_window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
     }
@@ -70,18 +70,21 @@ public:
         EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
         m_window->search_button()->setFocus();
     }
-    void answer_messages() { QTimer::singleShot(0, [this] { answer_next_box(); }); }
+    void answer_messages() {
+        QTimer::singleShot(0, [this] { answer_next_box(); });
+    }
     std::vector<std::pair<std::string, std::int32_t>> shown_messages() { return m_shown; }
 
-private:
+  private:
     // Notes the text and icon of each box as it opens and closes it with OK, until
     // the harness is gone.
     void answer_next_box() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box != nullptr && box->isVisible()) {
-            const std::int32_t flags = box->icon() == QMessageBox::Information ? controls::message_information
-                                       : box->icon() == QMessageBox::Question  ? controls::message_question
-                                                                                : 0;
+            const std::int32_t flags =
+                box->icon() == QMessageBox::Information ? controls::message_information
+                : box->icon() == QMessageBox::Question  ? controls::message_question
+                                                        : 0;
             EXPECT_EQ(ui::to_gbk(box->windowTitle()), gbk::text<"信息：">);
             m_shown.emplace_back(ui::to_gbk(box->text()), flags);
             box->button(QMessageBox::Ok)->click();
@@ -97,7 +100,7 @@ private:
 
 // The in-memory fake, held to the same contract.
 class FakeControlsHarness {
-public:
+  public:
     controls::Controls& controls() { return m_controls; }
     std::string part_text(int part) {
         return m_controls.status_parts[static_cast<std::size_t>(part)];
@@ -105,7 +108,8 @@ public:
     void select_row(int row) { m_controls.selected = row; }
     void type_keyword(std::string_view gbk) { m_controls.keyword = std::string(gbk); }
     std::string pane_address() {
-        return m_controls.addresses_shown.empty() ? std::string() : m_controls.addresses_shown.back();
+        return m_controls.addresses_shown.empty() ? std::string()
+                                                  : m_controls.addresses_shown.back();
     }
     int pane_navigations() { return static_cast<int>(m_controls.addresses_shown.size()); }
     std::string clipboard_text() { return m_controls.clipboard; }
@@ -115,7 +119,8 @@ public:
     std::vector<controls::MenuItem> page_menu_items() {
         std::vector<controls::MenuItem> items;
         for (const auto& entry : ui::definition::page_menu_items) {
-            if (!m_controls.item_hidden[static_cast<std::size_t>(entry.item)]) items.push_back(entry.item);
+            if (!m_controls.item_hidden[static_cast<std::size_t>(entry.item)])
+                items.push_back(entry.item);
         }
         return items;
     }
@@ -123,9 +128,11 @@ public:
     bool keyword_box_focused() { return m_controls.keyword_box_focused; }
     void focus_elsewhere() { m_controls.keyword_box_focused = false; }
     void answer_messages() {}
-    std::vector<std::pair<std::string, std::int32_t>> shown_messages() { return m_controls.messages; }
+    std::vector<std::pair<std::string, std::int32_t>> shown_messages() {
+        return m_controls.messages;
+    }
 
-private:
+  private:
     static std::size_t index(controls::Timer timer) { return static_cast<std::size_t>(timer); }
     FakeControls m_controls;
 };
@@ -136,7 +143,7 @@ INSTANTIATE_TYPED_TEST_SUITE_P(Both, ControlsContract, Implementations);
 namespace {
 
 class QtControlsTest : public ShownWindow {
-protected:
+  protected:
     void SetUp() override {
         ShownWindow::SetUp();
         controls = std::make_unique<app::QtControls>(*window, shell);
@@ -154,7 +161,7 @@ protected:
     FakeShell shell;
     std::unique_ptr<app::QtControls> controls;
 
-private:
+  private:
     void poll_for_box(std::function<void(QMessageBox&)> inspect) {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr || !box->isVisible()) {
@@ -221,7 +228,8 @@ TEST_F(QtControlsTest, TimersKeepTickingAndTheWindowTakesNoInputWhileAMessageIsO
     QSignalSpy clicks(window->search_button(), &QPushButton::clicked);
     when_box_opens([&](QMessageBox&) {
         // A real click on the search button, through the window system's path.
-        const QPoint centre = window->search_button()->mapTo(window.get(), window->search_button()->rect().center());
+        const QPoint centre =
+            window->search_button()->mapTo(window.get(), window->search_button()->rect().center());
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, centre);
         QTest::qWait(2200);
     });
@@ -229,7 +237,8 @@ TEST_F(QtControlsTest, TimersKeepTickingAndTheWindowTakesNoInputWhileAMessageIsO
     EXPECT_GE(clock_ticks.count(), 2) << "the clock kept running inside the box";
     EXPECT_EQ(clicks.count(), 0) << "the main window took no input while the box was open";
 
-    const QPoint centre = window->search_button()->mapTo(window.get(), window->search_button()->rect().center());
+    const QPoint centre =
+        window->search_button()->mapTo(window.get(), window->search_button()->rect().center());
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, centre);
     EXPECT_EQ(clicks.count(), 1) << "and takes it again once the box is closed";
 }
@@ -244,7 +253,8 @@ TEST_F(QtControlsTest, AnOperationOnAWindowThatIsGoneIsAFatalError) {
 
 TEST_F(QtControlsTest, AHandlerStillRunningWhenTheProgramEndsStopsAtItsNextOperation) {
     when_box_opens([&](QMessageBox&) { shell.ended_with = 0; });
-    EXPECT_THROW(controls->show_message(gbk::text<"已经是最后一页">, controls::message_question), lifecycle::ProgramEnd);
+    EXPECT_THROW(controls->show_message(gbk::text<"已经是最后一页">, controls::message_question),
+                 lifecycle::ProgramEnd);
     EXPECT_THROW(controls->append_row("1"), lifecycle::ProgramEnd);
     EXPECT_EQ(window->result_list()->rowCount(), 0);
 }

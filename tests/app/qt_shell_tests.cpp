@@ -1,5 +1,3 @@
-#include "app/qt_shell.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "app/fatal_error_box.h"
+#include "app/qt_shell.h"
 #include "gbk/gbk_text.h"
 #include "lifecycle/fatal_error_message.h"
 #include "lifecycle/program_end.h"
@@ -36,7 +35,7 @@ void answer_next_box(Log& log) {
 }
 
 class QtShellTest : public ::testing::Test {
-protected:
+  protected:
     QtShellTest() : shell(lifecycle::ProgramPath{"/opt/app", "pricelookup"}) {
         shell.register_exit_cleanup([this] { log.add("cleanup"); });
     }
@@ -64,7 +63,8 @@ TEST_F(QtShellTest, AFatalErrorShowsItsBoxForgetsTheCleanUpAndEndsWithMinusOne) 
     EXPECT_THROW(shell.report_fatal_error(3, "again"), lifecycle::ProgramEnd);
     EXPECT_THROW(shell.end_program(0), lifecycle::ProgramEnd);
     EXPECT_EQ(shell.exit_code(), -1);
-    EXPECT_EQ(log.events, std::vector<std::string>{gbk::text<"box 错误: 运行时出错!\n\n错误信息：载入启动窗口失败\n">});
+    EXPECT_EQ(log.events, std::vector<std::string>{
+                              gbk::text<"box 错误: 运行时出错!\n\n错误信息：载入启动窗口失败\n">});
 }
 
 // A box that cannot be shown (memory ran out, say) still ends the program with -1,
@@ -77,8 +77,10 @@ TEST(QtShellFatalErrorBox, ABoxThatCannotBeShownEndsWithMinusOneAndALineOnStanda
     };
     const Case cases[] = {
         {7, "bad", u8"运行时出错! 错误代码：7 错误信息：bad\n"},
-        {0, std::string(lifecycle::main_window_not_created), u8"运行时出错! 错误信息：载入启动窗口失败\n"},
-        {0, lifecycle::allocation_failure_message(4096), u8"运行时出错! 错误信息：分配 4096 字节内存失败!\n"},
+        {0, std::string(lifecycle::main_window_not_created),
+         u8"运行时出错! 错误信息：载入启动窗口失败\n"},
+        {0, lifecycle::allocation_failure_message(4096),
+         u8"运行时出错! 错误信息：分配 4096 字节内存失败!\n"},
         {-2, gbk::text<"坏了">, u8"运行时出错! 错误代码：-2\n"},
     };
     for (const Case& c : cases) {

@@ -12,7 +12,9 @@
 namespace pricelookup::test {
 namespace {
 
-SessionManager* manager_of(SmPointer data) { return static_cast<SessionManager*>(data); }
+SessionManager* manager_of(SmPointer data) {
+    return static_cast<SessionManager*>(data);
+}
 
 Status register_client(SmsConn connection, SmPointer data, char* /*previous_id*/) {
     char* id = SmsGenerateClientID(connection);
@@ -21,11 +23,17 @@ Status register_client(SmsConn connection, SmPointer data, char* /*previous_id*/
     manager_of(data)->on_registered();
     return 1;
 }
-void interact_request(SmsConn connection, SmPointer, int) { SmsInteract(connection); }
+void interact_request(SmsConn connection, SmPointer, int) {
+    SmsInteract(connection);
+}
 void interact_done(SmsConn, SmPointer, Bool) {}
 void save_yourself_request(SmsConn, SmPointer, int, Bool, int, Bool, Bool) {}
-void save_yourself_phase2_request(SmsConn connection, SmPointer) { SmsSaveYourselfPhase2(connection); }
-void save_yourself_done(SmsConn, SmPointer data, Bool) { manager_of(data)->on_save_done(); }
+void save_yourself_phase2_request(SmsConn connection, SmPointer) {
+    SmsSaveYourselfPhase2(connection);
+}
+void save_yourself_done(SmsConn, SmPointer data, Bool) {
+    manager_of(data)->on_save_done();
+}
 void close_connection(SmsConn connection, SmPointer data, int count, char** reasons) {
     SmFreeReasons(count, reasons);
     manager_of(data)->on_closed();
@@ -42,7 +50,9 @@ void delete_properties(SmsConn, SmPointer, int count, char** names) {
     for (int i = 0; i < count; ++i) std::free(names[i]);
     std::free(names);
 }
-void get_properties(SmsConn connection, SmPointer) { SmsReturnProperties(connection, 0, nullptr); }
+void get_properties(SmsConn connection, SmPointer) {
+    SmsReturnProperties(connection, 0, nullptr);
+}
 
 SessionManager* the_manager = nullptr;
 
@@ -68,7 +78,9 @@ Status new_client(SmsConn connection, SmPointer, unsigned long* mask, SmsCallbac
 }
 
 // Any local client may connect: the test's own program, on this machine.
-Bool any_host(char*) { return True; }
+Bool any_host(char*) {
+    return True;
+}
 
 }  // namespace
 
@@ -123,7 +135,8 @@ void SessionManager::process(std::chrono::milliseconds limit) {
             }
             if (IceConnectionStatus(ice) == IceConnectAccepted) m_ice_connection = ice;
         }
-        if (m_ice_connection != nullptr && fds.size() > static_cast<std::size_t>(m_listener_count) &&
+        if (m_ice_connection != nullptr &&
+            fds.size() > static_cast<std::size_t>(m_listener_count) &&
             (fds.back().revents & (POLLIN | POLLHUP)) != 0) {
             if (IceProcessMessages(static_cast<IceConn>(m_ice_connection), nullptr, nullptr) ==
                 IceProcessMessagesIOError) {

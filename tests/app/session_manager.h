@@ -11,7 +11,7 @@
 namespace pricelookup::test {
 
 class SessionManager {
-public:
+  public:
     SessionManager();
     ~SessionManager();
     SessionManager(const SessionManager&) = delete;
@@ -46,7 +46,7 @@ public:
     }
     void set_client(void* connection) { m_client = connection; }
 
-private:
+  private:
     bool process_until(const bool& flag, std::chrono::milliseconds limit);
 
     std::string m_address;

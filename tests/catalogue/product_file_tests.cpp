@@ -23,8 +23,7 @@ TEST(ParseProductFile, GivesEveryProductInBothEncodings) {
     ASSERT_EQ(file.products.size(), 2u);
     const Product& tv = file.products[0];
     EXPECT_EQ(tv.id, "7");
-    EXPECT_EQ(tv.utf8.name,
-              "星河 X55 液晶电视");
+    EXPECT_EQ(tv.utf8.name, "星河 X55 液晶电视");
     // GBK of the same texts: 星河 X55 液晶电视, 55英寸 4K, 参考价：
     EXPECT_EQ(tv.gbk.name, gbk::text<"星河 X55 液晶电视">);
     EXPECT_EQ(tv.gbk.specification, gbk::text<"55英寸 4K">);
@@ -58,8 +57,7 @@ TEST(ParseProductFile, NamesTheLineAndTheFault) {
         {"2\tTV\t55in\tA&B\t3999\t2026-11-02",
          "price label holds '&', which the page markup cannot carry"},
         {"2\tTV\x01\t55in\t\t3999\t2026-11-02", "name holds the control character U+0001"},
-        {"2\tTV €\t55in\t\t3999\t2026-11-02",
-         "name holds U+20AC, which has no GBK form"},
+        {"2\tTV €\t55in\t\t3999\t2026-11-02", "name holds U+20AC, which has no GBK form"},
         {"2\tTV \xF0\x9F\x98\x80\t55in\t\t3999\t2026-11-02",
          "name holds U+1F600, which has no GBK form"},
         {"2\tTV \xB5\xE7\t55in\t\t3999\t2026-11-02", "name is not valid UTF-8"},

@@ -35,11 +35,11 @@ std::string fields(std::size_t count) {
 
 TEST(RequestParser, KeepsTheFieldsAnAnswerDependsOn) {
     RequestParser parser;
-    const boost::beast::error_code error =
-        feed(parser,
-             gbk::text<"GET /index.php?keyword=电 HTTP/1.1\r\nHost: a:1\r\nAccept-Encoding: br\r\n"
-                       "User-Agent: x\r\naccept-encoding: gzip\r\nIf-None-Match: \"t\"\r\n"
-                       "If-Modified-Since: Sun, 06 Nov 1994 08:49:37 GMT\r\nContent-Length: 0\r\n\r\n">);
+    const boost::beast::error_code error = feed(
+        parser,
+        gbk::text<"GET /index.php?keyword=电 HTTP/1.1\r\nHost: a:1\r\nAccept-Encoding: br\r\n"
+                  "User-Agent: x\r\naccept-encoding: gzip\r\nIf-None-Match: \"t\"\r\n"
+                  "If-Modified-Since: Sun, 06 Nov 1994 08:49:37 GMT\r\nContent-Length: 0\r\n\r\n">);
     ASSERT_FALSE(error) << error.message();
     ASSERT_TRUE(parser.is_header_done());
     const Request& request = parser.request();

@@ -100,12 +100,11 @@ TEST_F(HostileFetch, SlowButLivePageIsListedWhole) {
     const std::string page = page_of(listed);
     std::vector<Reply::Later> later;
     for (const Entry& e : listed) later.push_back({800ms, test::entry_markup(e)});
-    LoopbackServer server(
-        {{test::http_response("HTTP/1.0 200 OK",
-                              {"Content-Type: text/html; charset=gbk",
-                               "Content-Length: " + std::to_string(page.size())},
-                              page_start),
-          Reply::Ending::close, 0, later}});
+    LoopbackServer server({{test::http_response("HTTP/1.0 200 OK",
+                                                {"Content-Type: text/html; charset=gbk",
+                                                 "Content-Length: " + std::to_string(page.size())},
+                                                page_start),
+                            Reply::Ending::close, 0, later}});
     open_window(host_of(server));
     const auto blocked = search();
     RecordProperty("blocked_ms", static_cast<int>(milliseconds(blocked)));
@@ -232,8 +231,8 @@ TEST_F(HostileFetch, CatalogueKeepsAnsweringWhileIdleAndSlowConnectionsHoldIt) {
 
     // A hundred idle connections, twelve sending a header byte every 4 s and four
     // every 0.5 s, for 12 s at most.
-    const ConnectionLoad load(static_cast<std::uint16_t>(*port), 100,
-                              {{12, 4000ms}, {4, 500ms}}, 12s);
+    const ConnectionLoad load(static_cast<std::uint16_t>(*port), 100, {{12, 4000ms}, {4, 500ms}},
+                              12s);
     QTest::qWait(500);
     // Searches while the load has been on for a while, and after the idle ones have
     // been let go and opened again.

@@ -1,9 +1,9 @@
-#include "fetch/content_length.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+
+#include "fetch/content_length.h"
 
 namespace pricelookup::fetch {
 namespace {
@@ -47,13 +47,14 @@ TEST(ConnectionStaysOpen, FollowsTheVersionAndTheConnectionHeader) {
         bool stays_open;
     };
     const Case cases[] = {
-        {11, std::nullopt, true},  {11, "close", false},     {11, "Close", false},
-        {11, "foo, close", false}, {11, "keep-alive", true}, {11, "closed", true},
-        {10, std::nullopt, false}, {10, "close", false},     {10, "Keep-Alive", true},
+        {11, std::nullopt, true},   {11, "close", false},     {11, "Close", false},
+        {11, "foo, close", false},  {11, "keep-alive", true}, {11, "closed", true},
+        {10, std::nullopt, false},  {10, "close", false},     {10, "Keep-Alive", true},
         {10, " keep-alive ", true}, {20, std::nullopt, true},
     };
     for (const Case& c : cases) {
-        const auto value = c.connection ? std::optional<std::string_view>(*c.connection) : std::nullopt;
+        const auto value =
+            c.connection ? std::optional<std::string_view>(*c.connection) : std::nullopt;
         EXPECT_EQ(connection_stays_open(c.version, value), c.stays_open)
             << c.version << " " << c.connection.value_or("(missing)");
     }

@@ -2,7 +2,6 @@
 // bytes it sends and the body bytes it keeps in every kind of ending.
 
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
 #include <chrono>
@@ -37,10 +36,8 @@ Reply ok(std::string_view body, std::vector<std::string> headers = {}) {
 
 // Proxy variables of the machine running the tests must not divert loopback requests.
 class HttpRead : public testing::Test {
-protected:
-    void SetUp() override {
-        test::clear_proxy_environment();
-    }
+  protected:
+    void SetUp() override { test::clear_proxy_environment(); }
     static std::string host_of(const LoopbackServer& server) {
         return "127.0.0.1:" + std::to_string(server.port());
     }
@@ -99,9 +96,9 @@ TEST_F(HttpRead, SendsNothingForAddressesItMayNotRequest) {
 }
 
 TEST_F(HttpRead, ReturnsTheBodyWhateverTheStatus) {
-    LoopbackServer server({{http_response("HTTP/1.0 404 Not Found", {"Content-Type: text/html"},
-                                          "<h1>gone</h1>")},
-                           {http_response("HTTP/1.1 500 Oops", {}, "err")}});
+    LoopbackServer server(
+        {{http_response("HTTP/1.0 404 Not Found", {"Content-Type: text/html"}, "<h1>gone</h1>")},
+         {http_response("HTTP/1.1 500 Oops", {}, "err")}});
     EXPECT_EQ(http_read(server.url("/a")), "<h1>gone</h1>");
     EXPECT_EQ(http_read(server.url("/b")), "err");
 }
@@ -126,17 +123,21 @@ std::string content_length_name(const testing::TestParamInfo<std::optional<std::
     if (value.size() > 12) return std::to_string(value.size()) + "_digits";
     std::string name;
     for (const char c : value) {
-        if (c == '-') name += "minus_";
-        else if (c == '+') name += "plus_";
-        else if (c == ' ') name += "space_";
-        else name += c;
+        if (c == '-')
+            name += "minus_";
+        else if (c == '+')
+            name += "plus_";
+        else if (c == ' ')
+            name += "space_";
+        else
+            name += c;
     }
     return name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, HttpReadContentLength,
-                         testing::Values(std::nullopt, "0", "500", "102400", "250000000",
-                                         "-5", " +20", "abc", std::string(40, '7')),
+                         testing::Values(std::nullopt, "0", "500", "102400", "250000000", "-5",
+                                         " +20", "abc", std::string(40, '7')),
                          content_length_name);
 
 // Where the body ends. A response that keeps its connection ends at its announced
@@ -156,22 +157,37 @@ TEST_F(HttpRead, OnlyAResponseThatKeepsItsConnectionEndsAtItsAnnouncedLength) {
     const std::string length = "Content-Length: 100";
     const Case cases[] = {
         {"1.1 keeps by default", "HTTP/1.1 200 OK", {length}, Reply::Ending::stall, announced},
-        {"1.1 keep-alive", "HTTP/1.1 200 OK", {length, "Connection: keep-alive"},
-         Reply::Ending::stall, announced},
-        {"1.0 Keep-Alive", "HTTP/1.0 200 OK", {length, "Connection: Keep-Alive"},
-         Reply::Ending::stall, announced},
-        {"1.0 without keep-alive", "HTTP/1.0 200 OK", {length}, Reply::Ending::close,
+        {"1.1 keep-alive",
+         "HTTP/1.1 200 OK",
+         {length, "Connection: keep-alive"},
+         Reply::Ending::stall,
+         announced},
+        {"1.0 Keep-Alive",
+         "HTTP/1.0 200 OK",
+         {length, "Connection: Keep-Alive"},
+         Reply::Ending::stall,
+         announced},
+        {"1.0 without keep-alive",
+         "HTTP/1.0 200 OK",
+         {length},
+         Reply::Ending::close,
          announced + more},
-        {"1.1 close", "HTTP/1.1 200 OK", {length, "Connection: close"}, Reply::Ending::close,
+        {"1.1 close",
+         "HTTP/1.1 200 OK",
+         {length, "Connection: close"},
+         Reply::Ending::close,
          announced + more},
-        {"1.0 announcing less", "HTTP/1.0 200 OK", {"Content-Length: 10"}, Reply::Ending::close,
+        {"1.0 announcing less",
+         "HTTP/1.0 200 OK",
+         {"Content-Length: 10"},
+         Reply::Ending::close,
          announced + more},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The announced bytes, a pause of 1.5 s, 200 bytes more.
-        LoopbackServer server({{http_response(c.status_line, c.headers, announced), c.ending, 0,
-                                {{1500ms, more}}}});
+        LoopbackServer server(
+            {{http_response(c.status_line, c.headers, announced), c.ending, 0, {{1500ms, more}}}});
         FetchLimits limits;
         limits.total_timeout = 20s;
         const auto start = std::chrono::steady_clock::now();
@@ -189,8 +205,8 @@ TEST_F(HttpRead, OnlyAResponseThatKeepsItsConnectionEndsAtItsAnnouncedLength) {
 // read goes on to the stall bound and keeps every byte.
 TEST_F(HttpRead, AResponseThatDoesNotKeepItsConnectionIsReadToTheStallBound) {
     const std::string page = "<html>" + std::string(3000, 'p') + "</html>";
-    LoopbackServer server({{http_response("HTTP/1.0 200 OK", {"Content-Length: 10"}, page),
-                            Reply::Ending::stall}});
+    LoopbackServer server(
+        {{http_response("HTTP/1.0 200 OK", {"Content-Length: 10"}, page), Reply::Ending::stall}});
     FetchLimits limits;
     limits.stall_window = 700ms;
     const auto start = std::chrono::steady_clock::now();
@@ -208,8 +224,8 @@ TEST_F(HttpRead, ConnectionCutMidBodyKeepsWhatArrived) {
 }
 
 TEST_F(HttpRead, StalledBodyEndsAtTheTimeLimitKeepingWhatArrived) {
-    LoopbackServer server({{http_response("HTTP/1.0 200 OK", {}, "part of the pa"),
-                            Reply::Ending::stall}});
+    LoopbackServer server(
+        {{http_response("HTTP/1.0 200 OK", {}, "part of the pa"), Reply::Ending::stall}});
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(http_read(server.url(), short_limits()), "part of the pa");
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
@@ -252,8 +268,8 @@ std::size_t peak_resident_bytes() {
 // The cap bounds memory, not just the body: an announced length of 1 gives the
 // smallest read chunk, and the endless body behind it must still cost about the cap.
 TEST_F(HttpRead, TinyAnnouncedLengthDoesNotMultiplyTheMemoryOfTheCap) {
-    LoopbackServer server({{http_response("HTTP/1.0 200 OK", {"Content-Length: 1"}, "h"),
-                            Reply::Ending::endless}});
+    LoopbackServer server(
+        {{http_response("HTTP/1.0 200 OK", {"Content-Length: 1"}, "h"), Reply::Ending::endless}});
     FetchLimits limits = short_limits();
     limits.total_timeout = 10s;
     limits.max_body_bytes = 8u * 1024 * 1024;
@@ -305,8 +321,8 @@ TEST_F(HttpRead, SlowTransfersEndOnlyWhenTheyStallOrReachTheTotalBound) {
             later.push_back({c.every, piece});
             all += piece;
         }
-        LoopbackServer server({{http_response("HTTP/1.0 200 OK", {}, "head"),
-                                Reply::Ending::close, 0, later}});
+        LoopbackServer server(
+            {{http_response("HTTP/1.0 200 OK", {}, "head"), Reply::Ending::close, 0, later}});
         FetchLimits limits;
         limits.stall_window = c.stall_window;
         limits.total_timeout = c.total_timeout;
@@ -341,7 +357,8 @@ TEST_F(HttpRead, EndlessHeaderOrTrailerLinesEndTheReadKeepingTheBody) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // 16 MiB of short lines: kept whole, each line's bookkeeping costs far more.
-        LoopbackServer server({{c.head, Reply::Ending::endless, std::size_t{16} << 20, {}, "T:aa\r\n"}});
+        LoopbackServer server(
+            {{c.head, Reply::Ending::endless, std::size_t{16} << 20, {}, "T:aa\r\n"}});
         const std::size_t peak_before = peak_resident_bytes();
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(http_read(server.url()), c.body);
@@ -351,8 +368,7 @@ TEST_F(HttpRead, EndlessHeaderOrTrailerLinesEndTheReadKeepingTheBody) {
 }
 
 TEST_F(HttpRead, FollowsRedirectsWithTheSameHeaders) {
-    LoopbackServer server({{http_response("HTTP/1.0 302 Found", {"Location: /final?p=2"},
-                                          "moved")},
+    LoopbackServer server({{http_response("HTTP/1.0 302 Found", {"Location: /final?p=2"}, "moved")},
                            ok("final page")});
     EXPECT_EQ(http_read(server.url("/start")), "final page");
     const auto requests = server.requests();
@@ -364,11 +380,11 @@ TEST_F(HttpRead, FollowsRedirectsWithTheSameHeaders) {
 // the client could tell where it ends and send the next request on it) still gets the
 // next request on a connection of its own: one connection, one request.
 TEST_F(HttpRead, EveryRequestGoesOnAConnectionOfItsOwn) {
-    LoopbackServer server({{http_response("HTTP/1.1 302 Found",
-                                          {"Location: /final", "Transfer-Encoding: chunked"},
-                                          "5\r\nmoved\r\n0\r\n\r\n"),
-                            Reply::Ending::linger},
-                           ok("final page")});
+    LoopbackServer server(
+        {{http_response("HTTP/1.1 302 Found", {"Location: /final", "Transfer-Encoding: chunked"},
+                        "5\r\nmoved\r\n0\r\n\r\n"),
+          Reply::Ending::linger},
+         ok("final page")});
     FetchLimits limits = short_limits();
     limits.total_timeout = 5s;
     EXPECT_EQ(http_read(server.url("/start"), limits), "final page");
@@ -387,9 +403,14 @@ TEST_F(HttpRead, TheBodyBufferIsSizedByTheAnnouncedLength) {
         std::size_t buffer_size;
     };
     const Case cases[] = {
-        {std::nullopt, 700, 10240}, {"0", 700, 10240},         {"500", 500, 501},
-        {"700", 700, 701},          {"5000000", 700, 102400}, {"-3", 700, 10240},
-        {"18446744073709551615", 700, 102400}, {"+500", 500, 10240},
+        {std::nullopt, 700, 10240},
+        {"0", 700, 10240},
+        {"500", 500, 501},
+        {"700", 700, 701},
+        {"5000000", 700, 102400},
+        {"-3", 700, 10240},
+        {"18446744073709551615", 700, 102400},
+        {"+500", 500, 10240},
     };
     for (const Case& c : cases) {
         std::vector<std::string> headers;

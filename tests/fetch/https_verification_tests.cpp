@@ -4,12 +4,11 @@
 
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
@@ -111,7 +110,7 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* out) 
 }
 
 class HttpsVerification : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         test::clear_proxy_environment();
         const std::optional<fs::path> openssl = find_program("openssl");
@@ -132,10 +131,10 @@ protected:
         // The certificate names 127.0.0.1, so trust is all it lacks.
         int output[2];
         ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
-        m_server = spawn(*openssl,
-                         {"s_server", "-accept", "127.0.0.1:0", "-cert", "cert.pem", "-key",
-                          "key.pem", "-WWW"},
-                         m_dir, output[1]);
+        m_server = spawn(
+            *openssl,
+            {"s_server", "-accept", "127.0.0.1:0", "-cert", "cert.pem", "-key", "key.pem", "-WWW"},
+            m_dir, output[1]);
         ::close(output[1]);
         m_output = output[0];
         ASSERT_GT(m_server, 0);
@@ -163,7 +162,7 @@ protected:
     // The page as a client that trusts the server's certificate gets it.
     std::string fetch_trusting_the_certificate() const {
         const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(),
-                                                                         &curl_easy_cleanup);
+                                                                       &curl_easy_cleanup);
         if (!easy) return {};
         std::string body;
         const std::string url = page_url();

@@ -1,9 +1,9 @@
-#include "fetch/page_address.h"
-#include "gbk/gbk_text.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
+
+#include "fetch/page_address.h"
+#include "gbk/gbk_text.h"
 
 namespace pricelookup::fetch::detail {
 namespace {
@@ -44,8 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "127.0.0.1", 8080},
         AddressCase{"fragment_cut", "http://h/p?k=a#b#c", "http://h/p?k=a", "h", 80},
         AddressCase{"query_without_path", "http://h?k=a", "http://h?k=a", "h", 80},
-        AddressCase{"object_escaped_not_decoded", gbk::text<"http://h/?k=你 %20">, "http://h/?k=%C4%E3%20%20",
-                    "h", 80},
+        AddressCase{"object_escaped_not_decoded", gbk::text<"http://h/?k=你 %20">,
+                    "http://h/?k=%C4%E3%20%20", "h", 80},
         AddressCase{"dot_segments_kept", "http://h/a/../b", "http://h/a/../b", "h", 80},
         AddressCase{"no_scheme", "cat.example/x", std::nullopt},
         AddressCase{"no_host", "http://", std::nullopt},

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include "fetch/request_target.h"
 #include "gbk/gbk_text.h"
-
-#include <gtest/gtest.h>
 
 namespace pricelookup::fetch {
 namespace {
@@ -22,17 +22,18 @@ TEST_P(EscapeRequestTarget, WritesOnlyUnsafeBytesAsPercentHex) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EscapeRequestTarget,
-    testing::Values(
-        EscapeCase{"plain_query_unchanged", "/index.php?c=SearchList&keyword=ab&page=1",
-                   "/index.php?c=SearchList&keyword=ab&page=1"},
-        EscapeCase{"gbk_bytes", gbk::text<"/?k=你好">, "/?k=%C4%E3%BA%C3"},
-        EscapeCase{"highest_and_lowest_byte", "\xFF\x80", "%FF%80"},
-        EscapeCase{"space_and_controls", " \t\r\n\x01\x7F"s + '\0', "%20%09%0D%0A%01%7F%00"},
-        EscapeCase{"percent_is_never_touched", "/a%41%zz%", "/a%41%zz%"},
-        EscapeCase{"printables_a_target_may_not_hold", "\"<>\\^`{|}[]#", "%22%3C%3E%5C%5E%60%7B%7C%7D%5B%5D%23"},
-        EscapeCase{"sub_delims_and_path_characters", "/-._~!$&'()*+,;=:@?/",
-                   "/-._~!$&'()*+,;=:@?/"},
-        EscapeCase{"empty", "", ""}),
+    testing::Values(EscapeCase{"plain_query_unchanged", "/index.php?c=SearchList&keyword=ab&page=1",
+                               "/index.php?c=SearchList&keyword=ab&page=1"},
+                    EscapeCase{"gbk_bytes", gbk::text<"/?k=你好">, "/?k=%C4%E3%BA%C3"},
+                    EscapeCase{"highest_and_lowest_byte", "\xFF\x80", "%FF%80"},
+                    EscapeCase{"space_and_controls", " \t\r\n\x01\x7F"s + '\0',
+                               "%20%09%0D%0A%01%7F%00"},
+                    EscapeCase{"percent_is_never_touched", "/a%41%zz%", "/a%41%zz%"},
+                    EscapeCase{"printables_a_target_may_not_hold", "\"<>\\^`{|}[]#",
+                               "%22%3C%3E%5C%5E%60%7B%7C%7D%5B%5D%23"},
+                    EscapeCase{"sub_delims_and_path_characters", "/-._~!$&'()*+,;=:@?/",
+                               "/-._~!$&'()*+,;=:@?/"},
+                    EscapeCase{"empty", "", ""}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 }  // namespace

@@ -1,16 +1,17 @@
-#include "gbk/gbk_codec.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "gbk/gbk_codec.h"
 #include "ui/window_definition.h"
 
 namespace pricelookup::gbk {
 namespace {
 
 // UTF-8 text from a u8 literal; narrow literals in the tests are GBK.
-std::string utf8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
+std::string utf8(std::u8string_view text) {
+    return std::string(text.begin(), text.end());
+}
 
 struct Case {
     const char* name;
@@ -30,10 +31,17 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"chinese", "\xBC\xDB\xB8\xF1", utf8(u8"价格")},
                       Case{"euro_sign_of_code_page_936", "\x80", utf8(u8"€")},
                       Case{"fullwidth_punctuation", "\xA3\xA1\xA3\xAC", utf8(u8"！，")},
-                      Case{"invalid_byte_then_text_survives", "a\xFF" "b", utf8(u8"a\uFFFDb")},
-                      Case{"lead_byte_before_ascii_keeps_the_ascii", "\xB0" "1", utf8(u8"\uFFFD1")},
+                      Case{"invalid_byte_then_text_survives",
+                           "a\xFF"
+                           "b",
+                           utf8(u8"a\uFFFDb")},
+                      Case{"lead_byte_before_ascii_keeps_the_ascii",
+                           "\xB0"
+                           "1",
+                           utf8(u8"\uFFFD1")},
                       Case{"lead_byte_cut_off_at_the_end", "ok\xB0", utf8(u8"ok\uFFFD")},
-                      Case{"two_bad_sequences_give_two_replacements", "\xFF\xFF", utf8(u8"\uFFFD\uFFFD")}),
+                      Case{"two_bad_sequences_give_two_replacements", "\xFF\xFF",
+                           utf8(u8"\uFFFD\uFFFD")}),
     [](const auto& test) { return std::string(test.param.name); });
 
 class Utf8ToGbk : public ::testing::TestWithParam<Case> {};

@@ -1,11 +1,10 @@
-#include "gbk/gbk_text.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
 #include "gbk/gbk_codec.h"
+#include "gbk/gbk_text.h"
 
 namespace pricelookup::gbk {
 namespace {
@@ -69,13 +68,13 @@ TEST(GbkText, IsANulTerminatedArrayOfTheGbkBytes) {
 // What the build refuses to compile, here as the run-time error of the same conversion.
 TEST(GbkText, RefusesWhatIsNotUtf8OrNotInGbk) {
     const std::string_view cases[] = {
-        "a😀b",         // beyond the basic multilingual plane
-        "\xE2\x82",     // cut short
-        "\xE4\xBBx",    // a continuation byte missing
-        "\xC0\x80",     // an overlong form
-        "\xED\xA0\x80", // a surrogate
-        "\xFF",         // no UTF-8 lead byte
-        "\xE2\x82\xAD", // U+20AD, a currency sign that GBK lacks
+        "a😀b",          // beyond the basic multilingual plane
+        "\xE2\x82",      // cut short
+        "\xE4\xBBx",     // a continuation byte missing
+        "\xC0\x80",      // an overlong form
+        "\xED\xA0\x80",  // a surrogate
+        "\xFF",          // no UTF-8 lead byte
+        "\xE2\x82\xAD",  // U+20AD, a currency sign that GBK lacks
     };
     for (const std::string_view utf8 : cases) {
         EXPECT_THROW(converted(utf8), std::invalid_argument) << testing::PrintToString(utf8);

@@ -1,7 +1,6 @@
-#include "lifecycle/lifecycle_handlers.h"
-
 #include <gtest/gtest.h>
 
+#include "lifecycle/lifecycle_handlers.h"
 #include "tests/support/fake_shell.h"
 
 namespace pricelookup::lifecycle {

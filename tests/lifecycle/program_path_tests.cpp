@@ -1,10 +1,10 @@
-#include "gbk/gbk_text.h"
-#include "lifecycle/program_path.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
+
+#include "gbk/gbk_text.h"
+#include "lifecycle/program_path.h"
 
 namespace pricelookup::lifecycle {
 namespace {
@@ -29,13 +29,14 @@ TEST_P(SplitProgramPath, SplitsAtTheLastSeparator) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, SplitProgramPath,
-    ::testing::Values(
-        SplitCase{"usual", "/usr/bin/pricelookup", "/usr/bin", "pricelookup"},
-        SplitCase{"spaces_and_chinese", gbk::text<"/opt/价格 查询/bin/price lookup">, gbk::text<"/opt/价格 查询/bin">, "price lookup"},
-        SplitCase{"in_the_root", "/pricelookup", "", "pricelookup"},
-        SplitCase{"no_separator", "pricelookup", "", "pricelookup"},
-        SplitCase{"dots_in_names", "/opt/app.d/pricelookup.bin", "/opt/app.d", "pricelookup.bin"},
-        SplitCase{"trailing_separator", "/opt/app/", "/opt/app", ""}),
+    ::testing::Values(SplitCase{"usual", "/usr/bin/pricelookup", "/usr/bin", "pricelookup"},
+                      SplitCase{"spaces_and_chinese", gbk::text<"/opt/价格 查询/bin/price lookup">,
+                                gbk::text<"/opt/价格 查询/bin">, "price lookup"},
+                      SplitCase{"in_the_root", "/pricelookup", "", "pricelookup"},
+                      SplitCase{"no_separator", "pricelookup", "", "pricelookup"},
+                      SplitCase{"dots_in_names", "/opt/app.d/pricelookup.bin", "/opt/app.d",
+                                "pricelookup.bin"},
+                      SplitCase{"trailing_separator", "/opt/app/", "/opt/app", ""}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(JoinProgramPath, PutsOneSeparatorBetweenTheParts) {
@@ -52,15 +53,16 @@ TEST(RunningProgramPath, IsTheAbsolutePathOfThisTestProgram) {
 }
 
 class WorkingDirectory : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { std::filesystem::current_path(m_saved); }
 
-private:
+  private:
     std::filesystem::path m_saved = std::filesystem::current_path();
 };
 
 TEST_F(WorkingDirectory, BecomesTheProgramDirectory) {
-    const auto directory = std::filesystem::temp_directory_path() / gbk::text<"价格 查询 working dir">;
+    const auto directory =
+        std::filesystem::temp_directory_path() / gbk::text<"价格 查询 working dir">;
     std::filesystem::create_directories(directory);
     EXPECT_TRUE(set_working_directory(directory.string()));
     EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), directory));

@@ -1,5 +1,3 @@
-#include "lifecycle/start_program.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "lifecycle/start_program.h"
 #include "tests/support/report_file.h"
 
 namespace pricelookup::lifecycle {
@@ -31,13 +30,15 @@ bool wait_for_file(const fs::path& path) {
 }
 
 class StartProgram : public ::testing::Test {
-protected:
+  protected:
     static constexpr int inherited_candidate = 57;
 
     void SetUp() override {
         // File names on Linux are UTF-8; the program passes its own path on unchanged.
-        m_directory = fs::temp_directory_path() / fs::path(u8"价格 查询 start " + std::u8string(
-                                                               reinterpret_cast<const char8_t*>(std::to_string(getpid()).c_str())));
+        m_directory =
+            fs::temp_directory_path() /
+            fs::path(u8"价格 查询 start " + std::u8string(reinterpret_cast<const char8_t*>(
+                                                std::to_string(getpid()).c_str())));
         fs::create_directories(m_directory);
     }
     void TearDown() override { fs::remove_all(m_directory); }
@@ -45,34 +46,37 @@ protected:
     // A program that writes its arguments, working directory and open descriptors.
     fs::path write_reporting_program() {
         const fs::path program = m_directory / "new instance.sh";
-        std::ofstream(program) << "#!/bin/sh\n"
-                               << "out=\"" << report().string() << "\"\n"
-                               << "echo \"args=$#\" > \"$out.tmp\"\n"
-                               << "echo \"cwd=$(pwd)\" >> \"$out.tmp\"\n"
-                               << "echo \"fds=$(ls /proc/$$/fd | sort -n | tr '\\n' ' ')\" >> \"$out.tmp\"\n"
-                               << "echo \"std=$(readlink /proc/$$/fd/0) $(readlink /proc/$$/fd/1) $(readlink /proc/$$/fd/2)\" >> \"$out.tmp\"\n"
-                               << "echo \"session=$(sed 's/.*) //' /proc/$$/stat | cut -d' ' -f4)\" >> \"$out.tmp\"\n"
-                               << "echo done >> \"$out.tmp\"\n"
-                               << "mv \"$out.tmp\" \"$out\"\n";
+        std::ofstream(program)
+            << "#!/bin/sh\n"
+            << "out=\"" << report().string() << "\"\n"
+            << "echo \"args=$#\" > \"$out.tmp\"\n"
+            << "echo \"cwd=$(pwd)\" >> \"$out.tmp\"\n"
+            << "echo \"fds=$(ls /proc/$$/fd | sort -n | tr '\\n' ' ')\" >> \"$out.tmp\"\n"
+            << "echo \"std=$(readlink /proc/$$/fd/0) $(readlink /proc/$$/fd/1) $(readlink "
+               "/proc/$$/fd/2)\" >> \"$out.tmp\"\n"
+            << "echo \"session=$(sed 's/.*) //' /proc/$$/stat | cut -d' ' -f4)\" >> \"$out.tmp\"\n"
+            << "echo done >> \"$out.tmp\"\n"
+            << "mv \"$out.tmp\" \"$out\"\n";
         fs::permissions(program, fs::perms::owner_all);
         return program;
     }
     // A program that notes its session, then runs until the file `go` appears.
     fs::path write_waiting_program() {
         const fs::path program = m_directory / "waiting instance.sh";
-        std::ofstream(program) << "#!/bin/sh\n"
-                               << "cd \"" << m_directory.string() << "\"\n"
-                               << "echo \"session=$(sed 's/.*) //' /proc/$$/stat | cut -d' ' -f4)\" > started\n"
-                               << "i=0\n"
-                               << "while [ ! -e go ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done\n"
-                               << "echo done > finished\n";
+        std::ofstream(program)
+            << "#!/bin/sh\n"
+            << "cd \"" << m_directory.string() << "\"\n"
+            << "echo \"session=$(sed 's/.*) //' /proc/$$/stat | cut -d' ' -f4)\" > started\n"
+            << "i=0\n"
+            << "while [ ! -e go ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done\n"
+            << "echo done > finished\n";
         fs::permissions(program, fs::perms::owner_all);
         return program;
     }
     fs::path report() const { return m_directory / "report.txt"; }
     const fs::path& directory() const { return m_directory; }
 
-private:
+  private:
     fs::path m_directory;
 };
 
@@ -97,7 +101,8 @@ TEST_F(StartProgram, StartsTheFileWithoutArgumentsInTheCallersDirectorySharingNo
     EXPECT_NE(text.find("cwd=" + directory().string() + "\n"), std::string::npos) << text;
     EXPECT_NE(text.find("fds=0 1 2 "), std::string::npos) << text;
     EXPECT_NE(text.find("std=/dev/null /dev/null /dev/null\n"), std::string::npos) << text;
-    EXPECT_EQ(text.find(" " + std::to_string(inherited_candidate) + " "), std::string::npos) << text;
+    EXPECT_EQ(text.find(" " + std::to_string(inherited_candidate) + " "), std::string::npos)
+        << text;
 }
 
 // The old instance runs in a process group of its own, as a shell starts a program;

@@ -17,7 +17,7 @@ namespace {
 // A small deterministic generator (the standard distributions differ between
 // library implementations, this does not).
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed) : m_state(seed) {}
     std::uint32_t next() {
         m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -26,12 +26,12 @@ public:
     std::size_t below(std::size_t n) { return next() % n; }
     bool chance(std::size_t percent) { return below(100) < percent; }
 
-private:
+  private:
     std::uint64_t m_state;
 };
 
 class PageGenerator {
-public:
+  public:
     explicit PageGenerator(std::uint64_t seed) : m_random(seed) {}
 
     std::string page() {
@@ -39,15 +39,21 @@ public:
         const std::size_t segments = 1 + m_random.below(5);
         for (std::size_t s = 0; s < segments; ++s) {
             switch (m_random.below(4)) {
-                case 0: page += filler(); break;
-                case 1: page += entry(/*truncate=*/false); break;
-                default: page += entry(/*truncate=*/true); break;
+                case 0:
+                    page += filler();
+                    break;
+                case 1:
+                    page += entry(/*truncate=*/false);
+                    break;
+                default:
+                    page += entry(/*truncate=*/true);
+                    break;
             }
         }
         return page;
     }
 
-private:
+  private:
     // Literal text in lower, upper or mixed case, as pages may write their markup.
     std::string cased(std::string_view text, std::size_t mode) {
         std::string out(text);
@@ -61,10 +67,35 @@ private:
     // Bytes that stand in fields and gaps: text, markup, lone line breaks, GBK
     // characters, rare zero bytes, and pieces of the entry markup itself.
     std::string filler() {
-        static const std::vector<std::string> pieces = {
-            "a", "Z", "7", " ", "\"", "'", "<", ">", "=", "/", "\n", "\r", "\r\n", "\x0C",
-            gbk::text<"你">, gbk::text<"好">, "\xB0\r", "\xFE", "<li>", "</li>", "<b>", "</b>", "alt=\"",
-            "\" id=", "title=''>", "date\">", "img src=\"", "\" alt=", "<span class=\"price\">"};
+        static const std::vector<std::string> pieces = {"a",
+                                                        "Z",
+                                                        "7",
+                                                        " ",
+                                                        "\"",
+                                                        "'",
+                                                        "<",
+                                                        ">",
+                                                        "=",
+                                                        "/",
+                                                        "\n",
+                                                        "\r",
+                                                        "\r\n",
+                                                        "\x0C",
+                                                        gbk::text<"你">,
+                                                        gbk::text<"好">,
+                                                        "\xB0\r",
+                                                        "\xFE",
+                                                        "<li>",
+                                                        "</li>",
+                                                        "<b>",
+                                                        "</b>",
+                                                        "alt=\"",
+                                                        "\" id=",
+                                                        "title=''>",
+                                                        "date\">",
+                                                        "img src=\"",
+                                                        "\" alt=",
+                                                        "<span class=\"price\">"};
         std::string out;
         const std::size_t count = m_random.below(6);
         for (std::size_t i = 0; i < count; ++i) {
@@ -108,7 +139,8 @@ TEST(ListingDifferential, GuardedParserAgreesWithPlainSearchOnGeneratedPages) {
         const std::string page = generator.page();
         const MatchList plain = find_listing_matches_unguarded(pattern, page);
         const MatchList guarded = find_listing_matches(pattern, page);
-        ASSERT_EQ(guarded.records, plain.records) << "page " << i << ": " << testing::PrintToString(page);
+        ASSERT_EQ(guarded.records, plain.records)
+            << "page " << i << ": " << testing::PrintToString(page);
         EXPECT_FALSE(guarded.ended_by_engine_error);
         if (!plain.records.empty()) ++pages_with_matches;
         if (plain.records.size() > 1) ++pages_with_several;

@@ -1,10 +1,9 @@
-#include "listing/listing_parser.h"
-
 #include <gtest/gtest.h>
 
 #include <locale>
 
 #include "gbk/gbk_text.h"
+#include "listing/listing_parser.h"
 #include "tests/support/listing_pages.h"
 
 namespace pricelookup::listing {
@@ -28,7 +27,9 @@ std::vector<std::string> fields_of(const Entry& e) {
     return {e.name, e.spec, e.price_label, e.price, e.date, e.picture};
 }
 
-TEST(ListingParser, PatternCompiles) { EXPECT_TRUE(ListingPattern().compiled()); }
+TEST(ListingParser, PatternCompiles) {
+    EXPECT_TRUE(ListingPattern().compiled());
+}
 
 TEST(ListingParser, TwoEntriesGiveTwoRecordsInPageOrder) {
     Entry first;
@@ -48,8 +49,7 @@ TEST(ListingParser, RecordsHoldOffsetsIntoThePage) {
     const MatchRecord& record = list.records[0];
     const std::size_t alt = page.find("alt=\"");
     EXPECT_EQ(record.groups[0].offset, static_cast<std::int32_t>(alt));
-    EXPECT_EQ(record.groups[0].length,
-              static_cast<std::int32_t>(page.rfind("alt=") + 4 - alt));
+    EXPECT_EQ(record.groups[0].length, static_cast<std::int32_t>(page.rfind("alt=") + 4 - alt));
     EXPECT_EQ(record.groups[1].offset, static_cast<std::int32_t>(alt + 5));
     EXPECT_TRUE(record.groups[1].matched);
     EXPECT_FALSE(list.ended_by_engine_error);
@@ -68,7 +68,8 @@ Entry with_spec(std::string spec) {
 }
 
 std::string capitalised_entry() {
-    return "<LI><IMG ALT=\"Nokia\" ID=p1 TITLE=''>GSM</LI><LI><SPAN CLASS=\"PRICE\">Ref<B CLASS='F20'>"
+    return "<LI><IMG ALT=\"Nokia\" ID=p1 TITLE=''>GSM</LI><LI><SPAN CLASS=\"PRICE\">Ref<B "
+           "CLASS='F20'>"
            "1999</B></SPAN><B CLASS=\"DATE\">2008</B><IMG SRC=\"http://I/1.JPG\" ALT=\"Nokia\">";
 }
 
@@ -100,17 +101,21 @@ INSTANTIATE_TEST_SUITE_P(
     EdgeCases, ListingPage,
     testing::Values(
         PageCase{"empty_page", "", {}},
-        PageCase{"no_entry_opening", "<img src=\"a\" title=''>x</li><li><span class=\"price\">", {}},
-        PageCase{"linefeed_between_pieces", entry_with_linefeed_before_price(),
-                 {fields_of(Entry{})}},
-        PageCase{"linefeed_and_cr_inside_spec", entry_markup(with_spec("a\nb\rc")),
+        PageCase{
+            "no_entry_opening", "<img src=\"a\" title=''>x</li><li><span class=\"price\">", {}},
+        PageCase{
+            "linefeed_between_pieces", entry_with_linefeed_before_price(), {fields_of(Entry{})}},
+        PageCase{"linefeed_and_cr_inside_spec",
+                 entry_markup(with_spec("a\nb\rc")),
                  {fields_of(with_spec("a\nb\rc"))}},
-        PageCase{"capital_markup_keeps_page_case", capitalised_entry(),
+        PageCase{"capital_markup_keeps_page_case",
+                 capitalised_entry(),
                  {{"Nokia", "GSM", "Ref", "1999", "2008", "http://I/1.JPG"}}},
         PageCase{"empty_price_label",
                  entry_markup(Entry{"N", "S", "", "1", "D", "P"}),
                  {{"N", "S", "", "1", "D", "P"}}},
-        PageCase{"spec_with_tags", entry_markup(with_spec("<i>GSM</i> <br>3G")),
+        PageCase{"spec_with_tags",
+                 entry_markup(with_spec("<i>GSM</i> <br>3G")),
                  {fields_of(with_spec("<i>GSM</i> <br>3G"))}},
         PageCase{"missing_date_stretches_into_next_entry",
                  entry_without_date() + entry_markup(second_entry()),
@@ -127,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Case rules of a Turkish-like user locale: 'I' lowers to a dotless i and 'i'
 // uppers to a dotted I, so "TITLE" and "title" are no longer the same word there.
 class DotlessCtype : public std::ctype<char> {
-protected:
+  protected:
     char do_tolower(char c) const override {
         return c == 'I' ? '\xFD' : std::ctype<char>::do_tolower(c);
     }
@@ -145,13 +150,13 @@ protected:
 };
 
 class GlobalLocale {
-public:
+  public:
     explicit GlobalLocale(const std::locale& locale) : m_previous(std::locale::global(locale)) {}
     ~GlobalLocale() { std::locale::global(m_previous); }
     GlobalLocale(const GlobalLocale&) = delete;
     GlobalLocale& operator=(const GlobalLocale&) = delete;
 
-private:
+  private:
     std::locale m_previous;
 };
 

@@ -51,12 +51,17 @@ fs::path installed_desktop_file(const fs::path& prefix) {
     return found;
 }
 
-int run_command(const std::string& command) { return std::system(command.c_str()); }
+int run_command(const std::string& command) {
+    return std::system(command.c_str());
+}
 
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string quoted(const fs::path& path) {
+    return "'" + path.string() + "'";
+}
 
 // Starts `program` in `directory` with `settings` set in this environment.
-pid_t start_in(const fs::path& directory, const fs::path& program, const std::vector<std::string>& settings) {
+pid_t start_in(const fs::path& directory, const fs::path& program,
+               const std::vector<std::string>& settings) {
     test::ChildOptions options;
     options.directory = directory;
     return test::start_child({program.string()}, test::environment_with(settings), options);
@@ -73,16 +78,17 @@ bool wait_until(Condition condition, std::chrono::seconds limit = 60s) {
 }
 
 class InstalledProgram : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         s_root = fs::temp_directory_path() / ("pricelookup-install-" + std::to_string(getpid()));
         fs::remove_all(s_root);
         fs::create_directories(s_root / "elsewhere");
         // The user's install, then the test driver beside the program, from the same build.
-        const std::string install = quoted(CMAKE_COMMAND) + " --install " + quoted(BUILD_DIR) + " --prefix " +
-                                    quoted(prefix()) + " > " + quoted(s_root / "install.log") + " 2>&1";
-        s_installed = run_command(install) == 0 &&
-                      run_command(install + " --component test_driver") == 0;
+        const std::string install = quoted(CMAKE_COMMAND) + " --install " + quoted(BUILD_DIR) +
+                                    " --prefix " + quoted(prefix()) + " > " +
+                                    quoted(s_root / "install.log") + " 2>&1";
+        s_installed =
+            run_command(install) == 0 && run_command(install + " --component test_driver") == 0;
     }
     static void TearDownTestSuite() { fs::remove_all(s_root); }
 
@@ -97,7 +103,7 @@ protected:
     static fs::path report() { return s_root / "report.txt"; }
     static fs::path wm_class_file() { return s_root / "wm_class.txt"; }
 
-private:
+  private:
     static inline fs::path s_root;
     static inline bool s_installed = false;
 };
@@ -126,13 +132,15 @@ TEST_F(InstalledProgram, PutsTheProgramAndItsDesktopFilesWhereDesktopsLookForThe
         EXPECT_TRUE(fs::is_regular_file(file)) << file;
     }
     EXPECT_NE(read_file(prefix() / "share/metainfo" / (id + ".metainfo.xml"))
-                  .find("<launchable type=\"desktop-id\">" + desktop.filename().string() + "</launchable>"),
+                  .find("<launchable type=\"desktop-id\">" + desktop.filename().string() +
+                        "</launchable>"),
               std::string::npos)
         << "the metainfo launches the installed entry";
 }
 
 TEST_F(InstalledProgram, RunsFromItsInstalledPlaceAndEndsWithZeroOnSigterm) {
-    if (run_command("command -v xdotool > /dev/null") != 0) GTEST_SKIP() << "xdotool is not installed";
+    if (run_command("command -v xdotool > /dev/null") != 0)
+        GTEST_SKIP() << "xdotool is not installed";
     const fs::path desktop = installed_desktop_file(prefix());
     ASSERT_FALSE(desktop.empty());
     const fs::path program = desktop_value(desktop, "Exec");
@@ -141,14 +149,16 @@ TEST_F(InstalledProgram, RunsFromItsInstalledPlaceAndEndsWithZeroOnSigterm) {
     ASSERT_GT(pid, 0);
     const fs::path cwd_link = "/proc/" + std::to_string(pid) + "/cwd";
     const bool window_shown = wait_until([pid] {
-        return run_command("xdotool search --onlyvisible --pid " + std::to_string(pid) + " > /dev/null") == 0;
+        return run_command("xdotool search --onlyvisible --pid " + std::to_string(pid) +
+                           " > /dev/null") == 0;
     });
     std::error_code error;
     const fs::path cwd = fs::read_symlink(cwd_link, error);
     // Docks and task bars match the window to its entry by WM_CLASS.
     const int wm_class_read =
-        window_shown ? run_command("xprop -id \"$(xdotool search --onlyvisible --pid " + std::to_string(pid) +
-                                   " | head -n 1)\" WM_CLASS > " + quoted(wm_class_file()))
+        window_shown ? run_command("xprop -id \"$(xdotool search --onlyvisible --pid " +
+                                   std::to_string(pid) + " | head -n 1)\" WM_CLASS > " +
+                                   quoted(wm_class_file()))
                      : -1;
     if (window_shown) kill(pid, SIGTERM);
     const int status = wait_for_exit(pid, window_shown ? 90s : 1s);
@@ -156,16 +166,18 @@ TEST_F(InstalledProgram, RunsFromItsInstalledPlaceAndEndsWithZeroOnSigterm) {
     EXPECT_EQ(cwd, bin()) << "its working directory is the install's bin";
     EXPECT_EQ(status, 0);
     ASSERT_EQ(wm_class_read, 0) << "xprop read no WM_CLASS";
-    EXPECT_NE(read_file(wm_class_file()).find("\"" + desktop_value(desktop, "StartupWMClass") + "\""),
-              std::string::npos)
+    EXPECT_NE(
+        read_file(wm_class_file()).find("\"" + desktop_value(desktop, "StartupWMClass") + "\""),
+        std::string::npos)
         << read_file(wm_class_file()) << " does not hold the entry's StartupWMClass";
 }
 
 TEST_F(InstalledProgram, RefreshStartsTheInstalledFileAgainWhichKnowsItsDesktopEntry) {
     const fs::path driver = bin() / "program_driver";
     ASSERT_TRUE(fs::exists(driver));
-    const pid_t pid = start_in(elsewhere(), driver,
-                               {"PRICELOOKUP_DRIVER_ACTION=refresh", "PRICELOOKUP_DRIVER_REPORT=" + report().string()});
+    const pid_t pid = start_in(
+        elsewhere(), driver,
+        {"PRICELOOKUP_DRIVER_ACTION=refresh", "PRICELOOKUP_DRIVER_REPORT=" + report().string()});
     EXPECT_EQ(wait_for_exit(pid), 0);
     ASSERT_TRUE(wait_until([] {
         const auto lines = read_lines(report());
@@ -184,7 +196,8 @@ TEST_F(InstalledProgram, RefreshStartsTheInstalledFileAgainWhichKnowsItsDesktopE
         SCOPED_TRACE(line);
         EXPECT_EQ(field(line, "exe"), driver.string()) << "both instances run the installed file";
         EXPECT_EQ(field(line, "cwd"), bin().string());
-        EXPECT_EQ(field(line, "desktop"), desktop.stem().string()) << "the window names the installed entry";
+        EXPECT_EQ(field(line, "desktop"), desktop.stem().string())
+            << "the window names the installed entry";
     }
     EXPECT_NE(field(started[0], "pid"), field(started[1], "pid"));
 }

@@ -323,27 +323,27 @@ TEST_F(SearchHandlers, PagingCommandsMoveThePageNumberTheItemAndStatusAsTheirTab
     std::vector<Case> cases;
     for (const bool stored_before : {false, true}) {
         for (const bool hidden : {false, true}) {
-            cases.push_back(
-                {Command::next, 0, stored_before, hidden, 1, gbk::text<"第1页">, hidden, address(kw, "1"), 0});
-            cases.push_back(
-                {Command::next, 1, stored_before, hidden, 2, gbk::text<"第2页">, false, address(kw, "2"), 0});
-            cases.push_back(
-                {Command::next, 5, stored_before, hidden, 6, gbk::text<"第6页">, hidden, address(kw, "6"), 0});
-            cases.push_back({Command::next, -1, stored_before, hidden, 0, gbk::text<"第0页">, hidden,
-                             address(kw, "0"), 0});
-            cases.push_back({Command::previous, 0, stored_before, hidden, -1, gbk::text<"第-1页">, hidden,
-                             address(kw, "-1"), 0});
+            cases.push_back({Command::next, 0, stored_before, hidden, 1, gbk::text<"第1页">, hidden,
+                             address(kw, "1"), 0});
+            cases.push_back({Command::next, 1, stored_before, hidden, 2, gbk::text<"第2页">, false,
+                             address(kw, "2"), 0});
+            cases.push_back({Command::next, 5, stored_before, hidden, 6, gbk::text<"第6页">, hidden,
+                             address(kw, "6"), 0});
+            cases.push_back({Command::next, -1, stored_before, hidden, 0, gbk::text<"第0页">,
+                             hidden, address(kw, "0"), 0});
+            cases.push_back({Command::previous, 0, stored_before, hidden, -1, gbk::text<"第-1页">,
+                             hidden, address(kw, "-1"), 0});
             cases.push_back({Command::previous, 1, stored_before, hidden, 1, "", hidden,
                              stored_before ? stored : "", 1});
-            cases.push_back({Command::previous, 5, stored_before, hidden, 4, gbk::text<"第4页">, hidden,
-                             address(kw, "4"), 0});
-            cases.push_back({Command::previous, 2, stored_before, hidden, 1, gbk::text<"第1页">, hidden,
-                             address(kw, "1"), 0});
-            cases.push_back({Command::previous, -1, stored_before, hidden, -2, gbk::text<"第-2页">, hidden,
-                             address(kw, "-2"), 0});
+            cases.push_back({Command::previous, 5, stored_before, hidden, 4, gbk::text<"第4页">,
+                             hidden, address(kw, "4"), 0});
+            cases.push_back({Command::previous, 2, stored_before, hidden, 1, gbk::text<"第1页">,
+                             hidden, address(kw, "1"), 0});
+            cases.push_back({Command::previous, -1, stored_before, hidden, -2, gbk::text<"第-2页">,
+                             hidden, address(kw, "-2"), 0});
             for (const std::int32_t page : {0, 1, 5, -1}) {
-                cases.push_back({Command::first, page, stored_before, hidden, 1, gbk::text<"第1页">, true,
-                                 address(kw, "1"), 0});
+                cases.push_back({Command::first, page, stored_before, hidden, 1, gbk::text<"第1页">,
+                                 true, address(kw, "1"), 0});
             }
         }
     }
@@ -358,7 +358,8 @@ TEST_F(SearchHandlers, PagingCommandsMoveThePageNumberTheItemAndStatusAsTheirTab
         Writes writes_before_fetch;
         std::size_t rows_at_fetch = 99;
         source.while_fetching = [&] {
-            for (const auto& write : window.part_writes) writes_before_fetch.emplace_back(write.part, write.text);
+            for (const auto& write : window.part_writes)
+                writes_before_fetch.emplace_back(write.part, write.text);
             rows_at_fetch = window.rows.size();
         };
         window.keyword = kw;
@@ -385,15 +386,18 @@ TEST_F(SearchHandlers, PagingCommandsMoveThePageNumberTheItemAndStatusAsTheirTab
                                  std::to_string(c.hidden_before);
         EXPECT_EQ(rows_at_fetch, 0U) << what << ": the list is cleared before the load";
         const std::vector<FakeControls::Row> loaded_rows =
-            c.loaded.empty() ? std::vector<FakeControls::Row>{}
-                             : std::vector<FakeControls::Row>{row_of("loaded", 1), row_of("loaded", 2)};
+            c.loaded.empty()
+                ? std::vector<FakeControls::Row>{}
+                : std::vector<FakeControls::Row>{row_of("loaded", 1), row_of("loaded", 2)};
         EXPECT_EQ(window.rows, loaded_rows) << what << ": the page loaded, and nothing else";
-        const Writes expected_writes = c.command == Command::first
-                                           ? Writes{{0, std::string(searching)}, {1, gbk::text<"第1页">}}
-                                       : c.status1.empty() ? Writes{}
-                                                           : Writes{{1, c.status1}};
+        const Writes expected_writes =
+            c.command == Command::first
+                ? Writes{{0, std::string(searching)}, {1, gbk::text<"第1页">}}
+            : c.status1.empty() ? Writes{}
+                                : Writes{{1, c.status1}};
         EXPECT_EQ(writes_before_fetch, expected_writes)
-            << what << ": only the search command writes the progress text; the page text comes first";
+            << what
+            << ": only the search command writes the progress text; the page text comes first";
         EXPECT_EQ(search.page_number, c.page_after) << what;
         EXPECT_EQ(window.status_parts[1],
                   c.status1.empty() ? FakeControls().status_parts[1] : c.status1)
@@ -412,7 +416,8 @@ TEST_F(SearchHandlers, PagingCommandsMoveThePageNumberTheItemAndStatusAsTheirTab
                                                         : c.stored ? std::optional(stored)
                                                                    : std::nullopt;
         EXPECT_EQ(search.first_page_address, stored_after) << what << ": only a search stores";
-        EXPECT_EQ(window.status_parts[0], c.loaded.empty() ? std::string(nothing_found) : count_message(2))
+        EXPECT_EQ(window.status_parts[0],
+                  c.loaded.empty() ? std::string(nothing_found) : count_message(2))
             << what;
     }
 }
@@ -502,7 +507,8 @@ TEST_F(SearchHandlers, FurtherKeystrokesLeaveTheRunningCountdownAlone) {
     EXPECT_FALSE(controls.timer_running[timer]);
     keyword_change_handler(controls);
     keyword_change_handler(controls);
-    EXPECT_EQ(controls.timer_starts[timer], 2) << "the first change after the tick starts the next one";
+    EXPECT_EQ(controls.timer_starts[timer], 2)
+        << "the first change after the tick starts the next one";
 }
 
 TEST_F(SearchHandlers, KeywordChangeArmsTheTimerAndTheTickSearchesThenStopsIt) {

@@ -62,8 +62,9 @@ TEST(QueryAddress, PrefixNamesTheCatalogueHost) {
 
 TEST(QueryAddress, TheKeywordGoesInByteForByte) {
     const std::string prefix = query_prefix("h");
-    const std::string keywords[] = {"",          " tv ",     "a\"b'c", "x&y=z", "50%25 off",
-                                    gbk::text<"彩电 42寸">, "a&page=9", "a#b",    "Nokia"};
+    const std::string keywords[] = {"",         " tv ",      "a\"b'c",
+                                    "x&y=z",    "50%25 off", gbk::text<"彩电 42寸">,
+                                    "a&page=9", "a#b",       "Nokia"};
     for (const std::string& keyword : keywords) {
         EXPECT_EQ(query_address(prefix, keyword, "1"), prefix + keyword + "&page=1") << keyword;
     }

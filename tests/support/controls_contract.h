@@ -26,7 +26,7 @@ namespace pricelookup::test {
 
 template <typename Harness>
 class ControlsContract : public ::testing::Test {
-protected:
+  protected:
     Harness harness;
     controls::Controls& controls() { return harness.controls(); }
 };
@@ -138,15 +138,15 @@ TYPED_TEST_P(ControlsContract, SetPeriodStartsRestartsAndStopsTheCountdown) {
         int starts;
     };
     const Step steps[] = {
-        {0, 0, false, 0},        // stopped, set to its own period: nothing
-        {-5, 0, false, 0},       // a negative period is 0
-        {1000, 1000, true, 1},   // starts
-        {1000, 1000, true, 1},   // the same period: the countdown goes on
-        {500, 500, true, 2},     // another period: restarts
-        {0, 0, false, 2},        // stops
-        {0, 0, false, 2},        // and stays stopped
-        {700, 700, true, 3},     // starts again
-        {-5, 0, false, 3},       // a negative period stops it like 0
+        {0, 0, false, 0},       // stopped, set to its own period: nothing
+        {-5, 0, false, 0},      // a negative period is 0
+        {1000, 1000, true, 1},  // starts
+        {1000, 1000, true, 1},  // the same period: the countdown goes on
+        {500, 500, true, 2},    // another period: restarts
+        {0, 0, false, 2},       // stops
+        {0, 0, false, 2},       // and stays stopped
+        {700, 700, true, 3},    // starts again
+        {-5, 0, false, 3},      // a negative period stops it like 0
     };
     for (const Step& step : steps) {
         c.set_period(timer, step.set);
@@ -163,7 +163,8 @@ TYPED_TEST_P(ControlsContract, SetItemVisibleRebuildsTheMenuOnlyOnAChangeAndKeep
     controls::Controls& c = this->controls();
     auto& h = this->harness;
     using controls::MenuItem;
-    const std::vector<MenuItem> all{MenuItem::previous_page, MenuItem::next_page, MenuItem::first_page};
+    const std::vector<MenuItem> all{MenuItem::previous_page, MenuItem::next_page,
+                                    MenuItem::first_page};
     const std::vector<MenuItem> without_previous{MenuItem::next_page, MenuItem::first_page};
     struct Step {
         bool visible;
@@ -195,7 +196,8 @@ TYPED_TEST_P(ControlsContract, ShowMessageShowsTheTextWithItsIconAndReturnsOnceC
     auto& h = this->harness;
     h.answer_messages();
     this->controls().show_message(gbk::text<"已经是第一页">, controls::message_question);
-    this->controls().show_message(gbk::text<"产品信息已复制,请粘贴到文本上即可查看!">, controls::message_information);
+    this->controls().show_message(gbk::text<"产品信息已复制,请粘贴到文本上即可查看!">,
+                                  controls::message_information);
     const std::vector<std::pair<std::string, std::int32_t>> expected{
         {gbk::text<"已经是第一页">, controls::message_question},
         {gbk::text<"产品信息已复制,请粘贴到文本上即可查看!">, controls::message_information},
@@ -206,8 +208,7 @@ TYPED_TEST_P(ControlsContract, ShowMessageShowsTheTextWithItsIconAndReturnsOnceC
 REGISTER_TYPED_TEST_SUITE_P(ControlsContract, AppendRowNumbersRowsFromZeroAndAgainAfterClearing,
                             CellsOutsideTheListReadEmptyAndIgnoreWrites,
                             CellsGiveBackTheirBytesUnchanged, StatusPartsOutsideTheBarChangeNothing,
-                            SelectedRowFollowsTheSelectionAndClearing,
-                            ReadTextGivesTheKeywordAsGbk,
+                            SelectedRowFollowsTheSelectionAndClearing, ReadTextGivesTheKeywordAsGbk,
                             ShowAddressKeepsTheAddressAndNavigatesOnEveryCall,
                             CopyToClipboardPutsExactlyTheTextThereTheEmptyTextIncluded,
                             SetPeriodStartsRestartsAndStopsTheCountdown,

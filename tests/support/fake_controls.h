@@ -17,7 +17,7 @@
 namespace pricelookup::test {
 
 class FakeControls final : public controls::Controls {
-public:
+  public:
     FakeControls();
 
     std::string read_text() override { return keyword; }

@@ -14,7 +14,7 @@
 namespace pricelookup::test {
 
 class FakeShell final : public lifecycle::Shell {
-public:
+  public:
     std::string program_directory() const override { return directory; }
     std::string program_file_name() const override { return file_name; }
     bool start_program(const std::string& path) override {

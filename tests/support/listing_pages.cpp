@@ -11,26 +11,31 @@ std::string filler_block(int index) {
     const std::string n = std::to_string(index);
     return "<div class=\"nav-item\" id=\"n" + n + "\"><a href=\"/index.php?c=Cat&id=" + n +
            gbk::text<"\" title=\"手机 "> + n + gbk::text<"\" target=\"_blank\">手机报价 "> + n +
-           gbk::text<"</a><span class='hint'>最新上市</span>"
-                     "<script type=\"text/javascript\">var s"> + n + " = {id: " + n +
-           ", url: '/x.php?i=" + n + "'};</script></div>\n";
+           gbk::text<
+               "</a><span class='hint'>最新上市</span>"
+               "<script type=\"text/javascript\">var s"> +
+           n + " = {id: " + n + ", url: '/x.php?i=" + n + "'};</script></div>\n";
 }
 
 }  // namespace
 
 std::string entry_markup(const Entry& e) {
     return "<li class=\"item\"><a href=\"/p/1.html\"><img alt=\"" + e.name +
-           "\" id=p1 width=100 title=''>" + e.spec + "</li><li class=\"price\"><span class=\"price\">" +
-           e.price_label + "<b class='f20'>" + e.price + gbk::text<"</b></span></li>\n<li>报价"
-                                                     "<b class=\"date\">"> + e.date + "</b></li><li><a href=\"/p/1.html\"><img src=\"" +
-           e.picture + "\" alt=\"" + e.name + "\"></a></li>\n";
+           "\" id=p1 width=100 title=''>" + e.spec +
+           "</li><li class=\"price\"><span class=\"price\">" + e.price_label + "<b class='f20'>" +
+           e.price +
+           gbk::text<
+               "</b></span></li>\n<li>报价"
+               "<b class=\"date\">"> +
+           e.date + "</b></li><li><a href=\"/p/1.html\"><img src=\"" + e.picture + "\" alt=\"" +
+           e.name + "\"></a></li>\n";
 }
 
 std::string typical_page(int entries, std::size_t size) {
     const std::string entry = entry_markup(Entry{});
-    const std::size_t filler_total =
-        size > entry.size() * static_cast<std::size_t>(entries)
-            ? size - entry.size() * static_cast<std::size_t>(entries) : 0;
+    const std::size_t filler_total = size > entry.size() * static_cast<std::size_t>(entries)
+                                         ? size - entry.size() * static_cast<std::size_t>(entries)
+                                         : 0;
     // Header, entries each followed by a share of filler, footer.
     const std::size_t share = filler_total / static_cast<std::size_t>(entries + 2);
     std::string page = gbk::text<"<html><head><title>产品搜索</title></head><body>\n">;

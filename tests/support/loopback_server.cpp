@@ -82,7 +82,7 @@ std::vector<std::string> LoopbackServer::requests() const {
 }
 
 std::vector<std::string> LoopbackServer::requests_once(std::size_t count,
-                                                      std::chrono::milliseconds timeout) const {
+                                                       std::chrono::milliseconds timeout) const {
     std::unique_lock lock(m_mutex);
     m_recorded.wait_for(lock, timeout, [&] { return m_requests.size() >= count; });
     return m_requests;

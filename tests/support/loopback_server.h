@@ -20,7 +20,6 @@ namespace pricelookup::test {
 // running the tests cannot divert requests meant for the loopback servers.
 void clear_proxy_environment();
 
-
 struct Reply {
     enum class Ending {
         close,         // send `bytes`, then close the connection
@@ -45,7 +44,7 @@ struct Reply {
 };
 
 class LoopbackServer {
-public:
+  public:
     // One reply per expected connection, in order; later connections are closed at once.
     explicit LoopbackServer(std::vector<Reply> replies);
     ~LoopbackServer();
@@ -64,7 +63,7 @@ public:
     std::vector<std::string> requests_once(std::size_t count,
                                            std::chrono::milliseconds timeout) const;
 
-private:
+  private:
     void serve();
     void answer(int connection, const Reply& reply);
     bool wait_readable(int fd, std::chrono::milliseconds timeout) const;
@@ -83,7 +82,7 @@ private:
 // A listening socket whose accept queue is full and never drained: connecting to
 // it never completes, as with a catalogue host that does not answer at all.
 class UnansweredPort {
-public:
+  public:
     UnansweredPort();
     ~UnansweredPort();
     UnansweredPort(const UnansweredPort&) = delete;
@@ -91,7 +90,7 @@ public:
 
     std::uint16_t port() const { return m_port; }
 
-private:
+  private:
     int m_listener = -1;
     std::vector<int> m_fillers;
     std::uint16_t m_port = 0;

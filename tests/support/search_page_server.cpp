@@ -59,7 +59,7 @@ std::string query_value(std::string_view target, std::string_view key) {
 }  // namespace
 
 SearchPageServer::SearchPageServer(int entries, std::string slow_keyword,
-                                 std::chrono::milliseconds slow_delay)
+                                   std::chrono::milliseconds slow_delay)
     : m_entries(entries), m_slow_keyword(std::move(slow_keyword)), m_slow_delay(slow_delay) {
     m_listener = open_loopback_listener(16, m_port);
     if (::pipe2(m_wake, O_CLOEXEC) != 0) {

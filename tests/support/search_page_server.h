@@ -30,7 +30,7 @@ class SearchPageServer {
     // Pages hold `entries` entries each. A request for `slow_keyword` is answered
     // only after `slow_delay`.
     explicit SearchPageServer(int entries = 3, std::string slow_keyword = "\x01",
-                             std::chrono::milliseconds slow_delay = {});
+                              std::chrono::milliseconds slow_delay = {});
     ~SearchPageServer();
     SearchPageServer(const SearchPageServer&) = delete;
     SearchPageServer& operator=(const SearchPageServer&) = delete;

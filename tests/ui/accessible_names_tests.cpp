@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "gbk/gbk_text.h"
+#include "tests/support/web_view.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/preview_pane.h"
 #include "ui/result_list.h"
-#include "tests/support/web_view.h"
 
 namespace pricelookup::ui {
 namespace {
@@ -51,25 +51,26 @@ TEST_F(AccessibleNames, EveryControlIsReachedFromTheWindowWithItsNameAndRole) {
         {"hint label", [](const MainWindow& w) { return w.hint_label(); },
          gbk::text<"请输入你想查询的器材名称,程序自动帮你完成搜索操作!">, QAccessible::StaticText},
         {"keyword box", [](const MainWindow& w) { return w.keyword_box(); },
-         gbk::text<"请输入你想查询的器材名称,程序自动帮你完成搜索操作!">, QAccessible::EditableText},
+         gbk::text<"请输入你想查询的器材名称,程序自动帮你完成搜索操作!">,
+         QAccessible::EditableText},
         {"search button", [](const MainWindow& w) { return w.search_button(); }, gbk::text<"搜索">,
          QAccessible::Button},
-        {"result list", [](const MainWindow& w) { return w.result_list(); }, gbk::text<"搜索结果列表">,
-         QAccessible::Table},
-        {"preview pane", [](const MainWindow& w) { return w.preview_pane(); }, gbk::text<"产品图片预览">,
-         QAccessible::NoRole},
+        {"result list", [](const MainWindow& w) { return w.result_list(); },
+         gbk::text<"搜索结果列表">, QAccessible::Table},
+        {"preview pane", [](const MainWindow& w) { return w.preview_pane(); },
+         gbk::text<"产品图片预览">, QAccessible::NoRole},
         {"status bar", [](const MainWindow& w) { return w.statusBar(); }, gbk::text<"状态条">,
          QAccessible::StatusBar},
-        {"central area", [](const MainWindow& w) { return w.centralWidget(); }, gbk::text<"主窗口区域">,
-         QAccessible::NoRole},
+        {"central area", [](const MainWindow& w) { return w.centralWidget(); },
+         gbk::text<"主窗口区域">, QAccessible::NoRole},
         {"menu bar", [](const MainWindow& w) { return w.menuBar(); }, gbk::text<"菜单栏">,
          QAccessible::MenuBar},
         {"first menu's list",
-         [](const MainWindow& w) { return w.menuBar()->actions().at(0)->menu(); }, gbk::text<"选择页数">,
-         QAccessible::PopupMenu},
+         [](const MainWindow& w) { return w.menuBar()->actions().at(0)->menu(); },
+         gbk::text<"选择页数">, QAccessible::PopupMenu},
         {"second menu's list",
-         [](const MainWindow& w) { return w.menuBar()->actions().at(1)->menu(); }, gbk::text<"重启刷新">,
-         QAccessible::PopupMenu},
+         [](const MainWindow& w) { return w.menuBar()->actions().at(1)->menu(); },
+         gbk::text<"重启刷新">, QAccessible::PopupMenu},
     };
     QAccessibleInterface* root = QAccessible::queryAccessibleInterface(window.get());
     ASSERT_NE(root, nullptr);

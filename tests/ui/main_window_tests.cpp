@@ -1,16 +1,14 @@
-#include "ui/main_window.h"
-
 #include <xcb/xcb.h>
 
 #include <QAction>
 #include <QGuiApplication>
-#include <QImage>
-#include <QMessageBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -22,14 +20,15 @@
 #include <functional>
 
 #include "gbk/gbk_text.h"
+#include "tests/support/web_view.h"
 #include "tests/ui/window_fixture.h"
+#include "ui/main_window.h"
 #include "ui/period_timer.h"
 #include "ui/preview_pane.h"
 #include "ui/result_list.h"
 #include "ui/web_pane_library.h"
 #include "ui/web_pane_preload.h"
 #include "ui/window_definition.h"
-#include "tests/support/web_view.h"
 
 namespace pricelookup::ui {
 namespace {
@@ -37,7 +36,9 @@ namespace {
 namespace d = definition;
 using MainWindowTest = test::ShownWindow;
 
-QRect rect_of(const d::Rect& r) { return {r.left, r.top, r.width, r.height}; }
+QRect rect_of(const d::Rect& r) {
+    return {r.left, r.top, r.width, r.height};
+}
 
 QStringList captions(const QList<QAction*>& actions) {
     QStringList list;
@@ -67,7 +68,7 @@ TEST_F(MainWindowTest, HasTheDefinedOuterSizeCentredOnTheScreenAndCannotBeResize
 // for the panels' struts (_NET_WORKAREA on the root window); the toolkit gives it as
 // the screen's available geometry. Removed again at the end.
 class WorkArea {
-public:
+  public:
     explicit WorkArea(const QRect& area) {
         const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         m_connection = x11 != nullptr ? x11->connection() : nullptr;
@@ -82,10 +83,11 @@ public:
         }
         m_atom = reply->atom;
         std::free(reply);
-        const std::uint32_t values[] = {static_cast<std::uint32_t>(area.x()), static_cast<std::uint32_t>(area.y()),
-                                        static_cast<std::uint32_t>(area.width()),
-                                        static_cast<std::uint32_t>(area.height())};
-        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_root, m_atom, XCB_ATOM_CARDINAL, 32, 4, values);
+        const std::uint32_t values[] = {
+            static_cast<std::uint32_t>(area.x()), static_cast<std::uint32_t>(area.y()),
+            static_cast<std::uint32_t>(area.width()), static_cast<std::uint32_t>(area.height())};
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_root, m_atom, XCB_ATOM_CARDINAL,
+                            32, 4, values);
         xcb_flush(m_connection);
     }
     ~WorkArea() {
@@ -93,14 +95,15 @@ public:
         xcb_delete_property(m_connection, m_root, m_atom);
         xcb_flush(m_connection);
         const QScreen* screen = QGuiApplication::primaryScreen();
-        if (!QTest::qWaitFor([screen] { return screen->availableGeometry() == screen->geometry(); })) {
+        if (!QTest::qWaitFor(
+                [screen] { return screen->availableGeometry() == screen->geometry(); })) {
             ADD_FAILURE() << "the work area stayed";
         }
     }
     WorkArea(const WorkArea&) = delete;
     WorkArea& operator=(const WorkArea&) = delete;
 
-private:
+  private:
     xcb_connection_t* m_connection = nullptr;
     xcb_window_t m_root = 0;
     xcb_atom_t m_atom = 0;
@@ -127,13 +130,15 @@ TEST_F(MainWindowTest, PlacesEveryControlWhereTheDefinitionSays) {
         {window->preview_pane(), d::preview_pane_rect},
     };
     for (const auto& [widget, rect] : controls) {
-        EXPECT_EQ(widget->parentWidget(), window->centralWidget()) << widget->metaObject()->className();
+        EXPECT_EQ(widget->parentWidget(), window->centralWidget())
+            << widget->metaObject()->className();
         EXPECT_EQ(widget->geometry(), rect_of(rect)) << widget->metaObject()->className();
         EXPECT_TRUE(widget->isVisible());
         EXPECT_TRUE(widget->isEnabled());
     }
     // The client area starts right below the menu bar.
-    EXPECT_EQ(window->centralWidget()->geometry().top(), window->menuBar()->geometry().bottom() + 1);
+    EXPECT_EQ(window->centralWidget()->geometry().top(),
+              window->menuBar()->geometry().bottom() + 1);
 }
 
 TEST_F(MainWindowTest, HintLabelIsRedBoldTwelvePixelsAndTransparent) {
@@ -224,7 +229,8 @@ TEST_F(MainWindowTest, ItsPlacesAndSizesAreTheLayoutsOwnNumbers) {
 
     const int column_widths[] = {50, 250, 150, 40, 80, 80, 100};
     ASSERT_EQ(window->result_list()->columnCount(), 7);
-    for (int c = 0; c < 7; ++c) EXPECT_EQ(window->result_list()->columnWidth(c), column_widths[c]) << c;
+    for (int c = 0; c < 7; ++c)
+        EXPECT_EQ(window->result_list()->columnWidth(c), column_widths[c]) << c;
 
     // Each part of the status bar ends where its width and those before it add up to.
     struct Part {
@@ -246,10 +252,12 @@ TEST_F(MainWindowTest, ItsPlacesAndSizesAreTheLayoutsOwnNumbers) {
 TEST_F(MainWindowTest, MenuBarHoldsTwoMenusWithTheirItemsInOrder) {
     const QList<QAction*> top = window->menuBar()->actions();
     EXPECT_EQ(captions(top), (QStringList{q(gbk::text<"选择页数">), q(gbk::text<"重启刷新">)}));
-    EXPECT_EQ(captions(top.at(0)->menu()->actions()), (QStringList{q(gbk::text<"上一页">), q(gbk::text<"下一页">), q(gbk::text<"首页">)}));
+    EXPECT_EQ(captions(top.at(0)->menu()->actions()),
+              (QStringList{q(gbk::text<"上一页">), q(gbk::text<"下一页">), q(gbk::text<"首页">)}));
     EXPECT_EQ(captions(top.at(1)->menu()->actions()), (QStringList{q(gbk::text<"刷新">)}));
-    for (const controls::MenuItem item : {controls::MenuItem::previous_page, controls::MenuItem::next_page, controls::MenuItem::first_page,
-                                controls::MenuItem::refresh}) {
+    for (const controls::MenuItem item :
+         {controls::MenuItem::previous_page, controls::MenuItem::next_page,
+          controls::MenuItem::first_page, controls::MenuItem::refresh}) {
         const QAction* action = window->menu_action(item);
         EXPECT_TRUE(action->isEnabled());
         EXPECT_FALSE(action->isChecked());
@@ -264,13 +272,15 @@ TEST_F(MainWindowTest, HidingPreviousPageRebuildsTheMenuAndShowingPutsItBackInPl
 
     window->set_menu_item_hidden(controls::MenuItem::previous_page, true);
     EXPECT_EQ(window->menu_bar_builds(), 2);
-    EXPECT_EQ(captions(page_menu(*window)->actions()), (QStringList{q(gbk::text<"下一页">), q(gbk::text<"首页">)}));
+    EXPECT_EQ(captions(page_menu(*window)->actions()),
+              (QStringList{q(gbk::text<"下一页">), q(gbk::text<"首页">)}));
     window->set_menu_item_hidden(controls::MenuItem::previous_page, true);
     EXPECT_EQ(window->menu_bar_builds(), 2);
 
     window->set_menu_item_hidden(controls::MenuItem::previous_page, false);
     EXPECT_EQ(window->menu_bar_builds(), 3);
-    EXPECT_EQ(captions(page_menu(*window)->actions()), (QStringList{q(gbk::text<"上一页">), q(gbk::text<"下一页">), q(gbk::text<"首页">)}));
+    EXPECT_EQ(captions(page_menu(*window)->actions()),
+              (QStringList{q(gbk::text<"上一页">), q(gbk::text<"下一页">), q(gbk::text<"首页">)}));
     // The rebuilt menu still runs the same command.
     QSignalSpy chosen(window->menu_action(controls::MenuItem::previous_page), &QAction::triggered);
     page_menu(*window)->actions().at(0)->trigger();
@@ -308,9 +318,9 @@ TEST_F(MainWindowTest, EscapeAsksToCloseFromTheKeywordBoxAndTheList) {
         const char* name;
         Qt::KeyboardModifiers modifiers;
     };
-    for (const Held held : {Held{"Ctrl", Qt::ControlModifier}, Held{"Shift", Qt::ShiftModifier},
-                            Held{"Alt", Qt::AltModifier},
-                            Held{"Ctrl+Alt", Qt::ControlModifier | Qt::AltModifier}}) {
+    for (const Held held :
+         {Held{"Ctrl", Qt::ControlModifier}, Held{"Shift", Qt::ShiftModifier},
+          Held{"Alt", Qt::AltModifier}, Held{"Ctrl+Alt", Qt::ControlModifier | Qt::AltModifier}}) {
         for (QWidget* control : {static_cast<QWidget*>(window->keyword_box()),
                                  static_cast<QWidget*>(window->result_list())}) {
             QTest::keyClick(control, Qt::Key_Escape, held.modifiers);
@@ -319,7 +329,8 @@ TEST_F(MainWindowTest, EscapeAsksToCloseFromTheKeywordBoxAndTheList) {
                 << control->metaObject()->className() << ")";
         }
     }
-    EXPECT_TRUE(window->isVisible()) << "the handler ends the program; the window does not close itself";
+    EXPECT_TRUE(window->isVisible())
+        << "the handler ends the program; the window does not close itself";
 }
 
 // The pixels of the keyword box drawn in a selection colour (of an active or of an
@@ -342,12 +353,14 @@ TEST_F(MainWindowTest, TheKeywordBoxHidesItsSelectionWhileItDoesNotHaveTheFocus)
     ASSERT_TRUE(QTest::qWaitFor([box] { return box->hasFocus(); }));
     box->setText(QStringLiteral("selected keyword"));
     box->selectAll();
-    const std::array<QColor, 2> highlights{box->palette().color(QPalette::Active, QPalette::Highlight),
-                                           box->palette().color(QPalette::Inactive, QPalette::Highlight)};
+    const std::array<QColor, 2> highlights{
+        box->palette().color(QPalette::Active, QPalette::Highlight),
+        box->palette().color(QPalette::Inactive, QPalette::Highlight)};
     const int shown = selection_pixels(box, highlights);
     ASSERT_GT(shown, 200) << "the selection shows while the box has the focus";
 
-    QMessageBox message(QMessageBox::Question, QStringLiteral("box"), QStringLiteral("text"), QMessageBox::Ok);
+    QMessageBox message(QMessageBox::Question, QStringLiteral("box"), QStringLiteral("text"),
+                        QMessageBox::Ok);
     struct Away {
         const char* name;
         std::function<void()> go;
@@ -398,18 +411,21 @@ TEST_F(MainWindowTest, SpaceOnTheFocusedSearchButtonClicksIt) {
 }
 
 class ResultListClicks : public test::ShownWindow {
-protected:
+  protected:
     void SetUp() override {
         ShownWindow::SetUp();
         list = window->result_list();
         for (int row = 0; row < 3; ++row) {
             list->insertRow(row);
             for (int column = 0; column < 7; ++column) {
-                list->set_cell_bytes(row, column, std::to_string(3 - row) + "-" + std::to_string(column));
+                list->set_cell_bytes(row, column,
+                                     std::to_string(3 - row) + "-" + std::to_string(column));
             }
         }
     }
-    QPoint centre_of_row(int row) const { return list->visualRect(list->model()->index(row, 1)).center(); }
+    QPoint centre_of_row(int row) const {
+        return list->visualRect(list->model()->index(row, 1)).center();
+    }
     int selected() const {
         const auto rows = list->selectionModel()->selectedRows();
         return rows.isEmpty() ? -1 : rows.first().row();
@@ -420,7 +436,8 @@ protected:
 
 TEST_F(ResultListClicks, AClickOnARowSelectsItBeforeTheEventIsRaised) {
     int selected_when_raised = -2;
-    QObject::connect(list, &ResultList::rows_area_clicked, [&] { selected_when_raised = selected(); });
+    QObject::connect(list, &ResultList::rows_area_clicked,
+                     [&] { selected_when_raised = selected(); });
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre_of_row(1));
     EXPECT_EQ(selected_when_raised, 1);
     QSignalSpy clicks(list, &ResultList::rows_area_clicked);
@@ -432,8 +449,10 @@ TEST_F(ResultListClicks, AClickBelowTheRowsRaisesTheEventWithNoRowSelected) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre_of_row(2));
     ASSERT_EQ(selected(), 2);
     int selected_when_raised = -2;
-    QObject::connect(list, &ResultList::rows_area_clicked, [&] { selected_when_raised = selected(); });
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(30, list->viewport()->height() - 5));
+    QObject::connect(list, &ResultList::rows_area_clicked,
+                     [&] { selected_when_raised = selected(); });
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      QPoint(30, list->viewport()->height() - 5));
     EXPECT_EQ(selected_when_raised, -1);
 }
 

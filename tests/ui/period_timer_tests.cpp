@@ -1,5 +1,3 @@
-#include "ui/period_timer.h"
-
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -7,26 +5,31 @@
 #include <thread>
 #include <vector>
 
+#include "ui/period_timer.h"
+
 namespace pricelookup::ui {
 namespace {
 
 // Records when each tick arrives, in ms since the test began.
 class TickLog {
-public:
+  public:
     explicit TickLog(PeriodTimer& timer) {
         m_clock.start();
-        QObject::connect(&timer, &PeriodTimer::ticked, [this] { m_ticks.push_back(m_clock.elapsed()); });
+        QObject::connect(&timer, &PeriodTimer::ticked,
+                         [this] { m_ticks.push_back(m_clock.elapsed()); });
     }
     const std::vector<qint64>& ticks() const { return m_ticks; }
     qint64 now() const { return m_clock.elapsed(); }
 
-private:
+  private:
     QElapsedTimer m_clock;
     std::vector<qint64> m_ticks;
 };
 
 // Keeps the thread busy without handling events, as a blocking search does.
-void block_thread(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void block_thread(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 TEST(PeriodTimer, SettingTheSamePeriodAgainDoesNotRestartTheCountdown) {
     // Three keystrokes 300 ms apart arm the auto-search: one tick, 1000 ms after the first.

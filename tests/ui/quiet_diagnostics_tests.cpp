@@ -6,11 +6,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <cstddef>
-#include <string>
-
 #include <QString>
 #include <QtGlobal>
+#include <cstddef>
+#include <string>
 
 #include "ui/quiet_diagnostics.h"
 
@@ -29,9 +28,12 @@ struct Case {
     const char* settings = "";
 };
 
-constexpr const char* other_variables[] = {
-    "QTWEBENGINE_DISABLE_SANDBOX", "QSG_RHI_BACKEND", "QT_QUICK_BACKEND", "QMLSCENE_DEVICE",
-    "QT_LOGGING_RULES",            "QT_LOGGING_CONF"};
+constexpr const char* other_variables[] = {"QTWEBENGINE_DISABLE_SANDBOX",
+                                           "QSG_RHI_BACKEND",
+                                           "QT_QUICK_BACKEND",
+                                           "QMLSCENE_DEVICE",
+                                           "QT_LOGGING_RULES",
+                                           "QT_LOGGING_CONF"};
 
 constexpr const char* xcb_notice =
     "QXcbIntegration: Cannot create platform OpenGL context, neither GLX nor EGL are enabled";

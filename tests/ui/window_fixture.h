@@ -14,7 +14,7 @@
 namespace pricelookup::test {
 
 class ShownWindow : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         window = std::make_unique<ui::MainWindow>();
         window->place_on_screen();

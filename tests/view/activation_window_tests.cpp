@@ -14,11 +14,11 @@
 
 #include "gbk/gbk_text.h"
 #include "tests/support/event_loop_wait.h"
+#include "tests/support/web_view.h"
 #include "tests/view/support/picture_server.h"
 #include "tests/view/window_under_test.h"
 #include "ui/period_timer.h"
 #include "ui/preview_pane.h"
-#include "tests/support/web_view.h"
 
 namespace pricelookup::test {
 namespace {
@@ -51,10 +51,12 @@ class RowClicks : public WindowUnderTest {
     void SetUp() override {
         WindowUnderTest::SetUp();
         fill({
-            {"1", gbk::text<"佳能 EOS R6">, gbk::text<"全画幅">, gbk::text<"价格">, "14999", "2024-03-05", server.url("/pic/1.png")},
+            {"1", gbk::text<"佳能 EOS R6">, gbk::text<"全画幅">, gbk::text<"价格">, "14999",
+             "2024-03-05", server.url("/pic/1.png")},
             {"2", gbk::text<"索尼 α7 IV 微单相机">, "4K", gbk::text<"价格">, "16999", "2024-03-04",
              server.url("/pic/2.png")},
-            {"3", gbk::text<"尼康 Z6">, "", gbk::text<"价格">, "9999", "2024-03-03", server.url("/pic/3.png")},
+            {"3", gbk::text<"尼康 Z6">, "", gbk::text<"价格">, "9999", "2024-03-03",
+             server.url("/pic/3.png")},
         });
     }
 
@@ -96,8 +98,7 @@ TEST_F(RowClicks, ARowClickPreviewsItsPictureCopiesItsNameAndConfirms) {
     EXPECT_TRUE(inspected);
     EXPECT_EQ(window->preview_pane()->address(), server.url("/pic/2.png"));
     EXPECT_EQ(server.count("/pic/1.png"), 0) << "no second box, no other picture";
-    EXPECT_TRUE(
-        wait_until([&] { return loaded_url() == QUrl(q(server.url("/pic/2.png"))); }, 15s));
+    EXPECT_TRUE(wait_until([&] { return loaded_url() == QUrl(q(server.url("/pic/2.png"))); }, 15s));
 }
 
 TEST_F(RowClicks, AClickBelowTheRowsBlanksThePaneAndEmptiesTheClipboard) {
@@ -160,8 +161,7 @@ TEST_F(RowClicks, PictureAddressesOfOtherSchemesLoadNothing) {
     // The view exists, showing a picture, when the hostile addresses come.
     when_box_opens([](QMessageBox&) {});
     click_list_at(centre_of_row(0));
-    ASSERT_TRUE(
-        wait_until([&] { return loaded_url() == QUrl(q(server.url("/pic/1.png"))); }, 15s));
+    ASSERT_TRUE(wait_until([&] { return loaded_url() == QUrl(q(server.url("/pic/1.png"))); }, 15s));
     QWebEngineView* view = web_view(*window->preview_pane());
 
     struct Case {
@@ -186,8 +186,8 @@ TEST_F(RowClicks, PictureAddressesOfOtherSchemesLoadNothing) {
         // Back to a picture, so that the next case starts from a loaded page again.
         when_box_opens([](QMessageBox&) {});
         click_list_at(centre_of_row(0));
-        ASSERT_TRUE(wait_until(
-            [&] { return loaded_url() == QUrl(q(server.url("/pic/1.png"))); }, 15s));
+        ASSERT_TRUE(
+            wait_until([&] { return loaded_url() == QUrl(q(server.url("/pic/1.png"))); }, 15s));
     }
     // Only the picture went over the wire (and the icon a browser asks for by itself).
     for (const std::string& target : server.targets()) {

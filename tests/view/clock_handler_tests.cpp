@@ -16,7 +16,8 @@ TEST(ClockHandler, WritesTheGivenTimeIntoPartTwoAndLeavesEverythingElse) {
     show_time(controls, {2024, 3, 5, 0, 0, 0});
     EXPECT_EQ(controls.status_parts[2], gbk::text<"2024年3月5日">);
     show_time(controls, {2024, 3, 5, 0, 0, 1});
-    EXPECT_EQ(controls.status_parts[2], gbk::text<"2024年3月5日0时0分1秒">) << "the whole text is replaced";
+    EXPECT_EQ(controls.status_parts[2], gbk::text<"2024年3月5日0时0分1秒">)
+        << "the whole text is replaced";
     EXPECT_EQ(controls.status_parts[0], before.status_parts[0]);
     EXPECT_EQ(controls.status_parts[1], before.status_parts[1]);
     EXPECT_EQ(controls.rows, before.rows);

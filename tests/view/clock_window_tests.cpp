@@ -63,9 +63,11 @@ TEST_F(ClockFromCreation, PartTwoReadsItsStartTextUntilTheFirstTickOneSecondAfte
     // fire before its time: the first tick comes at least a whole period after
     // `not_yet_created`, so a bound a tenth below cannot fail by chance.
     EXPECT_GE(first_tick - not_yet_created, milliseconds{900}) << "the first tick came early";
-    EXPECT_EQ(before_first_tick, gbk::text<"时间">) << "part 2 keeps its start text until the first tick";
+    EXPECT_EQ(before_first_tick, gbk::text<"时间">)
+        << "part 2 keeps its start text until the first tick";
     EXPECT_TRUE(shows_the_current_time(after_first_tick)) << after_first_tick;
-    EXPECT_EQ(part_text(0), gbk::text<"启动成功,请输入搜索电器名称!">) << "the clock writes part 2 only";
+    EXPECT_EQ(part_text(0), gbk::text<"启动成功,请输入搜索电器名称!">)
+        << "the clock writes part 2 only";
     EXPECT_EQ(part_text(1), gbk::text<"空页">);
 }
 
@@ -133,7 +135,8 @@ TEST_F(ClockDuringASlowSearch, StandsStillDuringTheSearchAndShowsTheCurrentTimeR
     const QPoint button =
         window->search_button()->mapTo(window.get(), window->search_button()->rect().center());
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, button);
-    EXPECT_EQ(part_text(0), gbk::text<"没搜到资源！是否已连网?">) << "the search command ran to its end";
+    EXPECT_EQ(part_text(0), gbk::text<"没搜到资源！是否已连网?">)
+        << "the search command ran to its end";
     ASSERT_EQ(slow_search.page, "<html>late</html>") << "the search fetched its page";
     EXPECT_EQ(slow_search.ticks_during, 0) << "no tick while the search held the window";
     EXPECT_EQ(slow_search.clock_at_start, slow_search.clock_at_end) << "the clock stood still";

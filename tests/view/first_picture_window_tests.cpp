@@ -17,10 +17,10 @@
 
 #include "gbk/gbk_text.h"
 #include "tests/support/event_loop_wait.h"
+#include "tests/support/web_view.h"
 #include "tests/view/support/picture_server.h"
 #include "tests/view/window_under_test.h"
 #include "ui/preview_pane.h"
-#include "tests/support/web_view.h"
 
 namespace pricelookup::test {
 namespace {
@@ -68,7 +68,8 @@ class FirstPicture : public WindowUnderTest {
   protected:
     void SetUp() override {
         WindowUnderTest::SetUp();
-        fill({{"1", gbk::text<"海信 电视">, "4K", gbk::text<"价格">, "2999", "2024-03-05", server.url("/pic/1.png")}});
+        fill({{"1", gbk::text<"海信 电视">, "4K", gbk::text<"价格">, "2999", "2024-03-05",
+               server.url("/pic/1.png")}});
     }
 
     // The window's areas outside the pane, on the screen: the keyword box, the search

@@ -17,8 +17,10 @@ class ItemActivation : public ::testing::Test {
   protected:
     void SetUp() override {
         const std::vector<FakeControls::Row> rows = {
-            {"1", gbk::text<"佳能 EOS R6">, gbk::text<"全画幅">, gbk::text<"价格">, "14999", "2024-03-05", "http://img.test/1.jpg"},
-            {"2", gbk::text<"索尼 α7 IV 微单">, "4K", gbk::text<"价格">, "16999", "2024-03-04", "http://img.test/2.jpg"},
+            {"1", gbk::text<"佳能 EOS R6">, gbk::text<"全画幅">, gbk::text<"价格">, "14999",
+             "2024-03-05", "http://img.test/1.jpg"},
+            {"2", gbk::text<"索尼 α7 IV 微单">, "4K", gbk::text<"价格">, "16999", "2024-03-04",
+             "http://img.test/2.jpg"},
             {"3", "", "", "", "", "", ""},
         };
         for (const auto& row : rows) {
@@ -41,9 +43,9 @@ TEST_F(ItemActivation, PreviewsCopiesAndConfirmsForTheSelectedRow) {
     const Case cases[] = {
         {1, "http://img.test/2.jpg", gbk::text<"索尼 α7 IV 微单">},
         {0, "http://img.test/1.jpg", gbk::text<"佳能 EOS R6">},
-        {2, "", ""},           // a row with empty cells
+        {2, "", ""},                 // a row with empty cells
         {controls::no_row, "", ""},  // a click below the rows
-        {7, "", ""},           // a row that is not there reads empty as well
+        {7, "", ""},                 // a row that is not there reads empty as well
     };
     for (const Case& c : cases) {
         FakeControls clicked = controls;

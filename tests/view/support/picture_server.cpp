@@ -127,8 +127,8 @@ void PictureServer::serve(int connection) {
         if (!stopping) {
             std::size_t sent = 0;
             while (sent < answer.size()) {
-                const ssize_t n = ::send(connection, answer.data() + sent, answer.size() - sent,
-                                         MSG_NOSIGNAL);
+                const ssize_t n =
+                    ::send(connection, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
                 if (n <= 0) break;
                 sent += static_cast<std::size_t>(n);
             }

@@ -1,8 +1,9 @@
 #pragma once
 
 // An HTTP server on 127.0.0.1 (ephemeral port) for the window tests: it answers every
-// GET with one fixed response (or one of its own for a target named), on as many connections at once as a web engine opens,
-// after an optional delay, and records the request target of each request.
+// GET with one fixed response (or one of its own for a target named), on as many connections at
+// once as a web engine opens, after an optional delay, and records the request target of each
+// request.
 
 #include <chrono>
 #include <condition_variable>
