@@ -60,6 +60,8 @@ packages=(
   libsm-dev
   # tests, benchmark and fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev clang
+  # the source format check: one clang-format release on both (19.1 on Debian 12 and 13)
+  clang-format-19
   # a real TLS server with a certificate made at test time, for the https fetch test
   openssl
   # a real X server for window tests, its keyboard, a window manager for frame geometry,
