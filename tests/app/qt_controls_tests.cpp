@@ -18,6 +18,7 @@
 #include "tests/support/controls_contract.h"
 #include "tests/support/fake_controls.h"
 #include "tests/support/fake_shell.h"
+#include "tests/support/message_box_watch.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/period_timer.h"
 #include "ui/preview_pane.h"
@@ -153,24 +154,8 @@ class QtControlsTest : public ShownWindow {
         ShownWindow::TearDown();
     }
 
-    // Runs `inspect` on the message box once it is open, then closes it with OK.
-    void when_box_opens(std::function<void(QMessageBox&)> inspect) {
-        QTimer::singleShot(0, [this, inspect] { poll_for_box(inspect); });
-    }
-
     FakeShell shell;
     std::unique_ptr<app::QtControls> controls;
-
-  private:
-    void poll_for_box(std::function<void(QMessageBox&)> inspect) {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible()) {
-            QTimer::singleShot(10, [this, inspect] { poll_for_box(inspect); });
-            return;
-        }
-        inspect(*box);
-        box->button(QMessageBox::Ok)->click();
-    }
 };
 
 TEST_F(QtControlsTest, SetFocusPutsTheFocusIntoTheKeywordBox) {

@@ -44,9 +44,3 @@ class FakeShell final : public lifecycle::Shell {
 };
 
 }  // namespace pricelookup::test
-
-// The view's window fixture (tests/view/window_under_test.h) still declares itself in
-// the old helper namespace and finds the fake shell there.
-namespace pricelookup::testing {
-using test::FakeShell;
-}  // namespace pricelookup::testing

@@ -17,7 +17,7 @@
 namespace pricelookup::test {
 namespace {
 
-using testing::WindowUnderTest;
+using test::WindowUnderTest;
 
 using namespace std::chrono;
 

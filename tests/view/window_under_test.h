@@ -22,11 +22,12 @@
 #include "search/page_source.h"
 #include "search/search_state.h"
 #include "tests/support/fake_shell.h"
+#include "tests/support/message_box_watch.h"
 #include "ui/main_window.h"
 #include "ui/qt_text.h"
 #include "ui/result_list.h"
 
-namespace pricelookup::testing {
+namespace pricelookup::test {
 
 class WindowUnderTest : public ::testing::Test {
   protected:
@@ -74,11 +75,6 @@ class WindowUnderTest : public ::testing::Test {
                           viewport->mapTo(window.get(), in_viewport));
     }
 
-    // Runs `inspect` once the next message box is open, then closes it with OK.
-    void when_box_opens(std::function<void(QMessageBox&)> inspect) {
-        QTimer::singleShot(0, [this, inspect] { poll_for_box(inspect); });
-    }
-
     std::string part_text(int part) const { return ui::to_gbk(window->status_part(part)->text()); }
     static QString q(std::string_view gbk) { return ui::to_qstring(gbk); }
 
@@ -94,17 +90,6 @@ class WindowUnderTest : public ::testing::Test {
     std::unique_ptr<app::WiredWindow> wired;
     // The control operations of the built window.
     app::QtControls* controls = nullptr;
-
-  private:
-    void poll_for_box(std::function<void(QMessageBox&)> inspect) {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible()) {
-            QTimer::singleShot(10, [this, inspect] { poll_for_box(inspect); });
-            return;
-        }
-        inspect(*box);
-        box->button(QMessageBox::Ok)->click();
-    }
 };
 
-}  // namespace pricelookup::testing
+}  // namespace pricelookup::test
