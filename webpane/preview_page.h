@@ -28,9 +28,6 @@ class PreviewPage : public QWebEnginePage {
     //   PreviewPage page(rules, pane);
     explicit PreviewPage(const PaneRules& rules, QObject* parent = nullptr);
 
-    // How many dialogs the page has opened so far.
-    //   after a script's three alert() calls: 3; after a fourth: still 3
-    int dialogs_opened() const { return m_dialogs; }
     // Whether one of the page's dialogs is open now.
     bool dialog_open() const { return m_open > 0; }
     // Whether the page's last load has finished (well or not): its renderer came back.
