@@ -8,12 +8,12 @@
 #include <QFile>
 #include <QLibraryInfo>
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <optional>
 #include <string>
 
 #include "gbk/gbk_text.h"
+#include "ui/library_needs.h"
 #include "ui/qt_text.h"
 
 namespace pricelookup::ui {
@@ -22,11 +22,7 @@ namespace {
 constexpr std::string_view not_loaded = gbk::text<"无法载入预览窗格的网页库 ">;
 constexpr std::string_view version_differs = gbk::text<"接口版本为 %1，程序要求 %2">;
 
-// Qt's QML and Quick, which the engine draws through, and the engine itself: together
-// nearly all of the time the library takes to load.
-constexpr std::array<const char*, 3> parts{"libQt6Qml.so.6", "libQt6Quick.so.6",
-                                           "libQt6WebEngineCore.so.6"};
-std::chrono::microseconds parts_time{0};
+std::chrono::microseconds loaded_ahead_time{0};
 std::chrono::microseconds longest_step{0};
 
 struct Loaded {
@@ -72,7 +68,7 @@ Loaded load() {
     Loaded loaded{open(file, why), {}};
     const auto own_time = std::chrono::microseconds(clock.nsecsElapsed() / 1000);
     longest_step = std::max(longest_step, own_time);
-    loaded.time = own_time + parts_time;
+    loaded.time = own_time + loaded_ahead_time;
     if (loaded.create == nullptr) {
         const QString line =
             to_qstring(not_loaded) + file + QStringLiteral(": ") + why + QLatin1Char('\n');
@@ -100,30 +96,24 @@ std::chrono::microseconds web_pane_longest_load_step() {
     return longest_step;
 }
 
-std::vector<std::string> web_pane_library_files() {
-    const QString qt_folder = QLibraryInfo::path(QLibraryInfo::LibrariesPath);
-    std::vector<std::string> files;
-    for (const char* part : parts) {
-        files.push_back(
-            QFile::encodeName(qt_folder + QLatin1Char('/') + QLatin1String(part)).toStdString());
+std::vector<std::string> web_pane_library_folders() {
+    std::vector<std::string> folders{
+        QFile::encodeName(QLibraryInfo::path(QLibraryInfo::LibrariesPath)).toStdString()};
+    for (std::string& folder : loaded_library_folders()) {
+        if (folder != folders.front()) folders.push_back(std::move(folder));
     }
-    const QString library = web_pane_library_file(QCoreApplication::applicationDirPath());
-    files.push_back(QFile::encodeName(library).toStdString());
-    return files;
+    return folders;
 }
 
-std::span<const char* const> web_pane_library_parts() {
-    return parts;
-}
-
-std::chrono::microseconds load_web_pane_library_part(std::size_t index) {
-    if (tried() || index >= parts.size()) return std::chrono::microseconds{0};
+std::chrono::microseconds load_ahead_of_web_pane_library(const std::string& name) {
+    if (tried()) return std::chrono::microseconds{0};
     QElapsedTimer clock;
     clock.start();
-    // Kept open: the library holds it once it is loaded itself.
-    ::dlopen(parts[index], RTLD_NOW | RTLD_LOCAL);
+    // Kept open: the web view's library holds it once it is loaded itself.
+    ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ::dlerror();
     const auto time = std::chrono::microseconds(clock.nsecsElapsed() / 1000);
-    parts_time += time;
+    loaded_ahead_time += time;
     longest_step = std::max(longest_step, time);
     return time;
 }

@@ -9,7 +9,6 @@
 #include <QString>
 #include <chrono>
 #include <cstddef>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -26,29 +25,25 @@ QString web_pane_library_file(const QString& program_directory);
 //   web_pane_factory()(pane, rules) -> the web view in `pane`
 webpane::CreateFunction* web_pane_factory();
 
-// The files of web_pane_library_parts() in Qt's folder, then the library's own: nearly
-// all of what loading the library reads from the disk, to be read into the page cache
-// ahead of the load (see file_read_ahead.h).
-//   web_pane_library_files() -> {".../libQt6Qml.so.6", ..., ".../libpricelookup-webpane.so"}
-std::vector<std::string> web_pane_library_files();
+// Where the libraries the web view's library needs are looked for ahead of loading it
+// (see library_needs.h): Qt's own folder, then those of the libraries loaded already.
+//   web_pane_library_folders() -> {"/usr/lib/x86_64-linux-gnu", ...}
+std::vector<std::string> web_pane_library_folders();
 
-// The large libraries the web view's library needs, in the order they can be loaded one
-// at a time ahead of it, each between two turns of the event loop, so that none of the
-// steps holds the window up for long. Opening one that is not there does no harm: the
-// library's own load then says what is missing.
-//   web_pane_library_parts() -> {"libQt6Qml.so.6", "libQt6Quick.so.6", ...}
-std::span<const char* const> web_pane_library_parts();
-// Loads part `index` of web_pane_library_parts() ahead of the library, unless the
-// library has been tried already; how long it took on this thread.
-//   load_web_pane_library_part(0) -> about 10 ms for Qt QML
-std::chrono::microseconds load_web_pane_library_part(std::size_t index);
+// Loads a library that the web view's library needs, ahead of it and between two turns
+// of the event loop, so that no single step holds the window up for long, unless the
+// web view's library has been tried already; how long it took on this thread. Opening
+// one that is not there does no harm: the library's own load then says what is missing.
+//   load_ahead_of_web_pane_library("libQt6Qml.so.6") -> about 3 ms
+std::chrono::microseconds load_ahead_of_web_pane_library(const std::string& name);
 
-// How long loading the library took, on the thread that loaded it, its parts loaded
-// ahead of it included; zero before.
+// How long loading the library took, on the thread that loaded it, the libraries
+// loaded ahead of it included; zero before.
 //   after web_pane_factory(): about 10 ms on a warm machine
 std::chrono::microseconds web_pane_load_time();
-// The longest of those steps: a part loaded ahead, or the library with what was left.
-//   after the preload: about 30 ms for the engine's part on a loaded 2-core machine
+// The longest of those steps: a library loaded ahead, or the web view's library with
+// whatever was left.
+//   after the preload: about 10 ms, for Qt's web engine core, on an idle machine
 std::chrono::microseconds web_pane_longest_load_step();
 
 }  // namespace pricelookup::ui

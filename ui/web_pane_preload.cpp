@@ -1,6 +1,7 @@
 #include "ui/web_pane_preload.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QTimer>
@@ -24,8 +25,9 @@ bool WebPanePreload::eventFilter(QObject* watched, QEvent* event) {
     // After this paint has reached the screen: the next turn of the event loop.
     if (!m_reading_ahead) {
         m_reading_ahead = true;
-        m_files = web_pane_library_files();
-        QTimer::singleShot(0, this, [this] { read_ahead(0); });
+        m_walk.emplace(web_pane_library_file(QCoreApplication::applicationDirPath()).toStdString(),
+                       web_pane_library_folders(), library_loaded);
+        QTimer::singleShot(0, this, [this] { read_ahead(); });
     }
     if (m_list->model() != nullptr && m_list->model()->rowCount() > 0) {
         m_rows_drawn = true;
@@ -35,20 +37,22 @@ bool WebPanePreload::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void WebPanePreload::read_ahead(std::size_t index) {
-    if (index >= m_files.size()) {
+void WebPanePreload::read_ahead() {
+    if (m_walk->done()) {
         m_read_ahead_done = true;
+        m_load_order = m_walk->load_order();
         load_when_ready();
         return;
     }
-    // One file a turn: the kernel reads in the background, but even asking for the
-    // engine's 150 MB walks its pages in the page cache for a moment.
+    // One file a turn: reading what it needs may wait for the disk, and the kernel
+    // reads the rest in the background, but even asking for the engine's 150 MB walks
+    // its pages in the page cache for a moment.
     QElapsedTimer clock;
     clock.start();
-    if (read_file_ahead(m_files[index])) ++m_read_ahead;
+    if (read_file_ahead(m_walk->step())) ++m_read_ahead;
     m_longest_read_ahead =
         std::max(m_longest_read_ahead, std::chrono::microseconds(clock.nsecsElapsed() / 1000));
-    QTimer::singleShot(0, this, [this, index] { read_ahead(index + 1); });
+    QTimer::singleShot(0, this, [this] { read_ahead(); });
 }
 
 void WebPanePreload::load_when_ready() {
@@ -57,12 +61,12 @@ void WebPanePreload::load_when_ready() {
     load_step(0);
 }
 
-void WebPanePreload::load_step(std::size_t part) {
-    // The library's large parts one at a time, each in a turn of its own, so that a key,
-    // a paint or the clock waits for one part at most; then the library itself.
-    if (part < web_pane_library_parts().size()) {
-        load_web_pane_library_part(part);
-        QTimer::singleShot(0, this, [this, part] { load_step(part + 1); });
+void WebPanePreload::load_step(std::size_t index) {
+    // What the library needs one library at a time, each in a turn of its own; then the
+    // library itself.
+    if (index < m_load_order.size()) {
+        load_ahead_of_web_pane_library(m_load_order[index]);
+        QTimer::singleShot(0, this, [this, index] { load_step(index + 1); });
         return;
     }
     m_done = true;

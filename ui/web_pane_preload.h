@@ -2,21 +2,25 @@
 
 // Readies the preview pane's web view library in idle time, before the user can click a
 // row, on the GUI thread, one step per turn of the event loop. Once the window has been
-// drawn, it asks the kernel to read the library's files into the page cache (see
-// web_pane_library_files): that returns at once, costs no memory of the program's own,
-// and by the time of the first search the loading finds its files in memory instead of
-// waiting for the disk, as it would on the first start after boot. Once the result list
-// has drawn its first rows, it loads the library's large parts one at a time (see
-// web_pane_library_parts), then the library itself. The rows are on the screen by then,
-// and the user has not yet had the time to click one; a click that still comes first
-// loads the rest itself.
+// drawn, it walks from the library's file through every library it needs that the
+// program has not loaded (see library_needs.h), a file a turn, and asks the kernel to
+// read each into the page cache: that returns at once, costs no memory of the program's
+// own, and by the time of the first search the loading finds its files in memory instead
+// of waiting for the disk, as it would on the first start after boot. Once the result
+// list has drawn its first rows, it loads those libraries one a turn, each after those
+// it needs, so that a key, a paint or the clock waits for one library at most; then the
+// library itself. The rows are on the screen by then, and the user has not yet had the
+// time to click one; a click that still comes first loads the rest itself.
 
 #include <QObject>
 #include <QPointer>
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "ui/library_needs.h"
 
 class QAbstractItemView;
 
@@ -35,9 +39,13 @@ class WebPanePreload : public QObject {
 
     // Whether the library has been asked for (loaded or not).
     bool done() const { return m_done; }
-    // How many of the library's files could be read ahead.
-    //   after done(): 4 where the library and Qt's web engine are installed
+    // How many files the walk found: the library's and those of what it needs.
+    //   after done(): about 40 where the library and Qt's web engine are installed
+    std::size_t files_found() const { return m_walk ? m_walk->files().size() : 0; }
+    // How many of those could be read ahead.
     std::size_t files_read_ahead() const { return m_read_ahead; }
+    // How many libraries were loaded ahead of the library itself.
+    std::size_t libraries_loaded_ahead() const { return m_load_order.size(); }
     // The longest turn of the event loop that reading a file ahead took.
     //   after done(): about a millisecond for the engine's 150 MB with a warm page cache
     std::chrono::microseconds longest_read_ahead() const { return m_longest_read_ahead; }
@@ -45,14 +53,15 @@ class WebPanePreload : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void read_ahead(std::size_t index);
-    void load_step(std::size_t part);
+    void read_ahead();
+    void load_step(std::size_t index);
     // Loads once the rows are drawn and the files have been read ahead, whichever is last.
     void load_when_ready();
 
     QPointer<QAbstractItemView> m_list;
     QPointer<PreviewPane> m_pane;
-    std::vector<std::string> m_files;
+    std::optional<LibraryWalk> m_walk;
+    std::vector<std::string> m_load_order;
     std::size_t m_read_ahead = 0;
     std::chrono::microseconds m_longest_read_ahead{0};
     bool m_reading_ahead = false;

@@ -516,8 +516,11 @@ TEST_F(MainWindowTest, PreviewPaneStartsBlankWithoutAWebEngine) {
 TEST_F(MainWindowTest, TheWebViewLibraryLoadsOnceTheFirstRowsAreDrawn) {
     QTest::qWait(300);
     EXPECT_FALSE(window->web_pane_preload().done()) << "the empty list was drawn";
-    EXPECT_EQ(window->web_pane_preload().files_read_ahead(), web_pane_library_files().size())
-        << "the library in the build tree and Qt's parts are all there to read ahead";
+    const WebPanePreload& preload = window->web_pane_preload();
+    // The test links the web engine, so that little or nothing of what the library needs
+    // is left to load (the program's own start is measured by preview_on_screen_bench).
+    EXPECT_GE(preload.files_found(), 1u) << "the library in the build tree";
+    EXPECT_EQ(preload.files_read_ahead(), preload.files_found()) << "all there to read ahead";
     ResultList* list = window->result_list();
     list->setRowCount(1);
     list->set_cell_bytes(0, 1, "name");

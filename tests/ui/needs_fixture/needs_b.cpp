@@ -1,0 +1,5 @@
+// Needs needs_c.
+extern "C" int needs_c();
+extern "C" int needs_b() {
+    return needs_c() + 2;
+}
