@@ -89,14 +89,35 @@ bool file_offset_of(const std::vector<Segment>& segments, std::uint64_t address,
     return false;
 }
 
+// The file's segment table, when it is an ELF file of this machine's kind.
+bool read_segments(const OpenFile& in, std::vector<Segment>& segments) {
+    Header header{};
+    if (!in.read(0, &header, sizeof header) || !is_this_machines_kind(header)) return false;
+    segments.resize(header.e_phnum);
+    return in.read(header.e_phoff, segments.data(), segments.size() * sizeof(Segment));
+}
+
 }  // namespace
+
+std::vector<FileRange> loader_data_ranges(const std::string& file) {
+    const OpenFile in(file);
+    std::vector<Segment> segments;
+    if (!read_segments(in, segments)) return {};
+    std::vector<FileRange> ranges;
+    for (const Segment& segment : segments) {
+        if (segment.p_type != PT_LOAD || (segment.p_flags & PF_X) != 0) continue;
+        if (segment.p_offset > in.size()) continue;
+        const std::uint64_t size =
+            std::min<std::uint64_t>(segment.p_filesz, in.size() - segment.p_offset);
+        if (size > 0) ranges.push_back({segment.p_offset, size});
+    }
+    return ranges;
+}
 
 std::vector<std::string> needed_libraries(const std::string& file) {
     const OpenFile in(file);
-    Header header{};
-    if (!in.read(0, &header, sizeof header) || !is_this_machines_kind(header)) return {};
-    std::vector<Segment> segments(header.e_phnum);
-    if (!in.read(header.e_phoff, segments.data(), segments.size() * sizeof(Segment))) return {};
+    std::vector<Segment> segments;
+    if (!read_segments(in, segments)) return {};
     const auto dynamic_segment = std::find_if(
         segments.begin(), segments.end(), [](const Segment& s) { return s.p_type == PT_DYNAMIC; });
     if (dynamic_segment == segments.end()) return {};

@@ -6,6 +6,7 @@
 // the library spreads its loading over many short steps (see web_pane_preload.h).
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +19,18 @@ namespace pricelookup::ui {
 //   needed_libraries("/usr/lib/x86_64-linux-gnu/libQt6Quick.so.6")
 //       -> {"libQt6QmlModels.so.6", "libQt6Qml.so.6", ..., "libc.so.6"}
 std::vector<std::string> needed_libraries(const std::string& file);
+
+// A part of a file: `size` bytes from `offset` on.
+struct FileRange {
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;
+};
+
+// The parts of an ELF file of this machine's kind that the dynamic loader reads while it
+// loads it: every loaded segment but the code, which is read only as it runs (the
+// engine's core: 28 of its 154 MB). Empty for anything else, as needed_libraries.
+//   loader_data_ranges(".../libQt6WebEngineCore.so.6") -> {{0, 11670112}, ...}
+std::vector<FileRange> loader_data_ranges(const std::string& file);
 
 // Whether the process has loaded a library of that name (or path) already.
 //   library_loaded("libc.so.6") -> true

@@ -7,11 +7,15 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "ui/file_read_ahead.h"
 #include "ui/preview_pane.h"
 #include "ui/web_pane_library.h"
 
 namespace pricelookup::ui {
+namespace {
+
+constexpr std::chrono::milliseconds disk_wait_poll{20};
+
+}  // namespace
 
 WebPanePreload::WebPanePreload(QAbstractItemView& list, PreviewPane& pane, QObject* parent)
     : QObject(parent), m_list(&list), m_pane(&pane) {
@@ -25,6 +29,7 @@ bool WebPanePreload::eventFilter(QObject* watched, QEvent* event) {
     // After this paint has reached the screen: the next turn of the event loop.
     if (!m_reading_ahead) {
         m_reading_ahead = true;
+        m_reader = std::make_unique<FileReadAhead>();
         m_walk.emplace(web_pane_library_file(QCoreApplication::applicationDirPath()).toStdString(),
                        web_pane_library_folders(), library_loaded);
         QTimer::singleShot(0, this, [this] { read_ahead(); });
@@ -39,24 +44,37 @@ bool WebPanePreload::eventFilter(QObject* watched, QEvent* event) {
 
 void WebPanePreload::read_ahead() {
     if (m_walk->done()) {
-        m_read_ahead_done = true;
+        m_reader->close();
+        m_walked = true;
         m_load_order = m_walk->load_order();
         load_when_ready();
         return;
     }
-    // One file a turn: reading what it needs may wait for the disk, and the kernel
-    // reads the rest in the background, but even asking for the engine's 150 MB walks
-    // its pages in the page cache for a moment.
+    // One file a turn: reading what it needs may wait for the disk. The reader reads the
+    // file itself on its thread.
     QElapsedTimer clock;
     clock.start();
-    if (read_file_ahead(m_walk->step())) ++m_read_ahead;
+    m_reader->add(m_walk->step());
     m_longest_read_ahead =
         std::max(m_longest_read_ahead, std::chrono::microseconds(clock.nsecsElapsed() / 1000));
     QTimer::singleShot(0, this, [this] { read_ahead(); });
 }
 
+std::size_t WebPanePreload::files_read_ahead() const {
+    return m_reader ? m_reader->files_read() : 0;
+}
+
 void WebPanePreload::load_when_ready() {
-    if (!m_rows_drawn || !m_read_ahead_done || m_loading) return;
+    if (!m_rows_drawn || !m_walked || m_loading) return;
+    // Loading before the files are in memory would wait for the disk on this thread; a
+    // disk that takes longer than that is waited for no longer.
+    if (!m_reader->finished()) {
+        if (!m_waiting_for_reader.isValid()) m_waiting_for_reader.start();
+        if (m_waiting_for_reader.elapsed() < longest_wait_for_disk.count()) {
+            QTimer::singleShot(disk_wait_poll, this, [this] { load_when_ready(); });
+            return;
+        }
+    }
     m_loading = true;
     load_step(0);
 }

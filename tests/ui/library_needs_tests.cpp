@@ -87,6 +87,23 @@ TEST_F(LibraryNeeds, ListsWhatALibraryNeedsInItsOrder) {
     EXPECT_EQ(std::count(of_c.begin(), of_c.end(), "libneeds_b.so"), 0);
 }
 
+// The loader reads the headers, the symbol and relocation tables and the data; the code
+// only as it runs.
+TEST_F(LibraryNeeds, WhatTheLoaderReadsIsEverySegmentButTheCode) {
+    const std::vector<FileRange> ranges = loader_data_ranges(needs_a);
+    ASSERT_FALSE(ranges.empty());
+    EXPECT_EQ(ranges.front().offset, 0u) << "the headers";
+    const auto size = fs::file_size(needs_a);
+    std::uint64_t total = 0;
+    for (const FileRange& range : ranges) {
+        EXPECT_LE(range.offset + range.size, size);
+        total += range.size;
+    }
+    EXPECT_LT(total, size) << "not the code";
+    EXPECT_TRUE(loader_data_ranges(write("text.so", "not a library\n")).empty());
+    EXPECT_TRUE(loader_data_ranges((folder / "missing.so").string()).empty());
+}
+
 // Whatever a file holds, the reading stays inside it and ends with no names: a damaged
 // library must not take the program with it, nor hold the event loop.
 TEST_F(LibraryNeeds, AnythingButAWholeLibraryOfThisMachinesKindNeedsNothing) {

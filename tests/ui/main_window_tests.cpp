@@ -520,7 +520,9 @@ TEST_F(MainWindowTest, TheWebViewLibraryLoadsOnceTheFirstRowsAreDrawn) {
     // The test links the web engine, so that little or nothing of what the library needs
     // is left to load (the program's own start is measured by preview_on_screen_bench).
     EXPECT_GE(preload.files_found(), 1u) << "the library in the build tree";
-    EXPECT_EQ(preload.files_read_ahead(), preload.files_found()) << "all there to read ahead";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&preload] { return preload.files_read_ahead() == preload.files_found(); }, 5000))
+        << "all there to read ahead";
     ResultList* list = window->result_list();
     list->setRowCount(1);
     list->set_cell_bytes(0, 1, "name");
