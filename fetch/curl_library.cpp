@@ -1,8 +1,5 @@
 #include "fetch/curl_library.h"
 
-#include <cstdio>
-#include <mutex>
-
 #include "fetch/library_loader.h"
 
 namespace pricelookup::fetch::detail {
@@ -32,16 +29,7 @@ bool load_curl_calls(const char* file, CurlCalls& calls, std::string& why) {
 }
 
 const CurlCalls* curl_calls() {
-    static CurlCalls calls;
-    static bool loaded = false;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        std::string why;
-        loaded = load_curl_calls(curl_library_file, calls, why);
-        // The loader names the file and what is wrong with it.
-        if (!loaded) std::fprintf(stderr, "%s\n", why.c_str());
-    });
-    return loaded ? &calls : nullptr;
+    return load_once<CurlCalls>(curl_library_file, load_curl_calls);
 }
 
 }  // namespace pricelookup::fetch::detail

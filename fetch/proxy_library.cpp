@@ -1,8 +1,5 @@
 #include "fetch/proxy_library.h"
 
-#include <cstdio>
-#include <mutex>
-
 #include "fetch/library_loader.h"
 
 namespace pricelookup::fetch::detail {
@@ -21,16 +18,7 @@ bool load_proxy_calls(const char* file, ProxyCalls& calls, std::string& why) {
 }
 
 const ProxyCalls* proxy_calls() {
-    static ProxyCalls calls;
-    static bool loaded = false;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        std::string why;
-        loaded = load_proxy_calls(proxy_library_file, calls, why);
-        // The loader names the file and what is wrong with it.
-        if (!loaded) std::fprintf(stderr, "%s\n", why.c_str());
-    });
-    return loaded ? &calls : nullptr;
+    return load_once<ProxyCalls>(proxy_library_file, load_proxy_calls);
 }
 
 }  // namespace pricelookup::fetch::detail
