@@ -19,10 +19,3 @@ endfunction()
 # only warns; the project's own test command and CI turn it on.
 option(PRICELOOKUP_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
 
-# A target whose sources write the program's Chinese texts. They are UTF-8 in the
-# source and become the GBK bytes the program works with through gbk/gbk_text.h
-# (gbk::text<"搜索">), which converts them while compiling against a table the build
-# makes with glibc's iconv; so any compiler builds them, and to the same bytes.
-function(pricelookup_gbk_literals target)
-  target_link_libraries(${target} PRIVATE pricelookup::gbk)
-endfunction()
