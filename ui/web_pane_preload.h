@@ -47,7 +47,7 @@ class WebPanePreload : public QObject {
     // Whether the library has been asked for (loaded or not).
     bool done() const { return m_done; }
     // How many files the walk found: the library's and those of what it needs.
-    //   after done(): about 40 where the library and Qt's web engine are installed
+    //   after done(): about 45 where the library and Qt's web engine are installed
     std::size_t files_found() const { return m_walk ? m_walk->files().size() : 0; }
     // How many of those have been read into the page cache so far.
     std::size_t files_read_ahead() const;
