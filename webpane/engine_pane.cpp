@@ -35,6 +35,9 @@ EnginePane::EnginePane(QWidget* parent, PaneRules rules) : m_rules(std::move(rul
     m_stuck_watch.setSingleShot(true);
     m_stuck_watch.setInterval(m_rules.page_stuck_after_ms);
     connect(&m_stuck_watch, &QTimer::timeout, this, &EnginePane::on_page_stuck);
+    // The page comes with the view: a view shown without one makes a default page of its
+    // own (a web contents, a renderer), which the first address would then throw away.
+    replace_page();
 }
 
 // The view and the pages belong to the pane's widget, which deletes them after this.
@@ -59,7 +62,9 @@ void EnginePane::set_proxy_login(ProxyLoginSource proxy_login) {
 void EnginePane::load(const QUrl& url) {
     m_loading = url;
     m_stuck_watch.stop();
-    if (m_page != nullptr && m_page->load_finished() && !m_page->dialog_open()) {
+    if (m_page->unused()) {
+        // The page made with the view, or after one that ended, has taken nothing yet.
+    } else if (m_page->load_finished() && !m_page->dialog_open()) {
         // The page's renderer came back from its last address: it is likely to take
         // this one too, as fast as a web view can. Should it not finish in time (a
         // script that started to spin after its page had loaded), a new page takes over.

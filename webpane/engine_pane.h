@@ -21,9 +21,9 @@ class EnginePane : public QObject, public WebPane {
     Q_OBJECT
 
   public:
-    // A web view in `parent`, as large as it, with no page yet. The first one in the
-    // process chooses the engine's language and, where the rules say so, its
-    // software renderer: both take effect only before the engine starts.
+    // A web view in `parent`, as large as it, with a page that takes the first address.
+    // The first one in the process chooses the engine's language and, where the rules
+    // say so, its software renderer: both take effect only before the engine starts.
     //   EnginePane pane(preview_pane, rules);
     EnginePane(QWidget* parent, PaneRules rules);
     ~EnginePane() override;

@@ -54,6 +54,7 @@ PreviewPage::PreviewPage(const PaneRules& rules, QObject* parent)
 }
 
 void PreviewPage::begin_load(const QUrl& url) {
+    m_given_an_address = true;
     m_load_finished = false;
     m_proxies_answered.clear();
     load(url);

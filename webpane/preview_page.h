@@ -33,6 +33,9 @@ class PreviewPage : public QWebEnginePage {
     // Whether the page's last load has finished (well or not): its renderer came back.
     //   false from load() until loadFinished
     bool load_finished() const { return m_load_finished; }
+    // Whether the page has been given no address yet.
+    //   true until the first begin_load()
+    bool unused() const { return !m_given_an_address; }
 
     // Loads `url`; the load counts as unfinished from here, whether or not a busy
     // renderer lets the navigation start.
@@ -68,6 +71,7 @@ class PreviewPage : public QWebEnginePage {
     int m_dialogs = 0;
     int m_open = 0;
     bool m_load_finished = false;
+    bool m_given_an_address = false;
 };
 
 }  // namespace pricelookup::webpane

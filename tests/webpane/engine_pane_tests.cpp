@@ -1,7 +1,8 @@
 // The web view as the library makes it: drawn by the scene graph's software renderer
 // when the rules say so (the choice is taken before the first view and holds for the
-// process), in its pane's place without a context menu, and without a page until the
-// first address.
+// process), in its pane's place without a context menu, and with the page that takes the
+// first address: shown without one, the view would make a default page of its own,
+// which the first address would throw away with its web contents.
 
 #include <gtest/gtest.h>
 
@@ -34,13 +35,18 @@ TEST(EnginePane, TheFirstViewChoosesTheSoftwareRendererAndTakesThePanesPlace) {
     EXPECT_EQ(view->parentWidget(), &pane);
     EXPECT_EQ(view->geometry(), pane.rect());
     EXPECT_EQ(view->contextMenuPolicy(), Qt::NoContextMenu);
-    EXPECT_EQ(web.page(), nullptr);
-    EXPECT_FALSE(web.dialog_open());
-
-    web.load(QUrl(QStringLiteral("about:blank")));
     auto* page = qobject_cast<PreviewPage*>(web.page());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(view->page(), page);
+    EXPECT_TRUE(page->unused());
+    EXPECT_FALSE(web.dialog_open());
+
+    pane.show();
+    EXPECT_EQ(view->page(), page) << "showing the view makes no page of its own";
+    web.load(QUrl(QStringLiteral("about:blank")));
+    EXPECT_EQ(web.page(), page) << "the page made with the view takes the first address";
+    EXPECT_EQ(view->page(), page);
+    EXPECT_FALSE(page->unused());
 }
 
 }  // namespace
