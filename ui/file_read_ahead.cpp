@@ -1,7 +1,6 @@
 #include "ui/file_read_ahead.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,11 +20,10 @@ constexpr std::size_t read_size = std::size_t{256} << 10;
 bool read_library_ahead(const std::string& file, const std::atomic<bool>& stop) {
     const std::vector<FileRange> ranges = loader_data_ranges(file);
     if (ranges.empty()) return false;
+    // Only a regular file has ranges; O_NONBLOCK all the same, should it change since.
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return false;
-    struct stat status{};
-    // A FIFO or a device could block or mean something else entirely: files only.
-    bool read_all = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    bool read_all = true;
     std::vector<char> buffer(read_size);
     for (const FileRange& range : ranges) {
         for (std::uint64_t done = 0; read_all && done < range.size;) {

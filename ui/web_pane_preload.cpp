@@ -27,8 +27,7 @@ bool WebPanePreload::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     // After this paint has reached the screen: the next turn of the event loop.
-    if (!m_reading_ahead) {
-        m_reading_ahead = true;
+    if (!m_reader) {
         m_reader = std::make_unique<FileReadAhead>();
         m_walk.emplace(web_pane_library_file(QCoreApplication::applicationDirPath()).toStdString(),
                        web_pane_library_folders(), library_loaded);

@@ -51,8 +51,6 @@ class WebPanePreload : public QObject {
     std::size_t files_found() const { return m_walk ? m_walk->files().size() : 0; }
     // How many of those have been read into the page cache so far.
     std::size_t files_read_ahead() const;
-    // How many libraries were loaded ahead of the library itself.
-    std::size_t libraries_loaded_ahead() const { return m_load_order.size(); }
     // The longest turn of the event loop that finding a file to read ahead took.
     //   after done(): about a millisecond with a warm page cache
     std::chrono::microseconds longest_read_ahead() const { return m_longest_read_ahead; }
@@ -72,7 +70,6 @@ class WebPanePreload : public QObject {
     std::unique_ptr<FileReadAhead> m_reader;
     QElapsedTimer m_waiting_for_reader;
     std::chrono::microseconds m_longest_read_ahead{0};
-    bool m_reading_ahead = false;
     bool m_walked = false;
     bool m_rows_drawn = false;
     bool m_loading = false;
