@@ -77,6 +77,16 @@ bool wait_until(Condition condition, std::chrono::seconds limit = 60s) {
     return false;
 }
 
+// Whether both instances, the one started and the one "刷新" started, reported their exit.
+// The second is not our child: only its report says it is gone and no longer writes
+// under the test's folder.
+bool both_instances_exited(const fs::path& report) {
+    const auto lines = read_lines(report);
+    return std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+               return l.rfind("exit ", 0) == 0;
+           }) >= 2;
+}
+
 class InstalledProgram : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -179,11 +189,8 @@ TEST_F(InstalledProgram, RefreshStartsTheInstalledFileAgainWhichKnowsItsDesktopE
         elsewhere(), driver,
         {"PRICELOOKUP_DRIVER_ACTION=refresh", "PRICELOOKUP_DRIVER_REPORT=" + report().string()});
     EXPECT_EQ(wait_for_exit(pid), 0);
-    ASSERT_TRUE(wait_until([] {
-        const auto lines = read_lines(report());
-        return std::count_if(lines.begin(), lines.end(),
-                             [](const std::string& l) { return l.rfind("exit ", 0) == 0; }) >= 2;
-    })) << "the new instance did not come and go";
+    ASSERT_TRUE(wait_until([] { return both_instances_exited(report()); }))
+        << "the new instance did not come and go";
 
     const fs::path desktop = installed_desktop_file(prefix());
     ASSERT_FALSE(desktop.empty());
@@ -220,7 +227,9 @@ TEST_F(InstalledProgram, TheNewInstanceAfterRefreshShowsThePaneFromTheInstalledL
         }
         return std::string();
     };
-    ASSERT_TRUE(wait_until([&] { return !pane_line().empty(); })) << read_file(report());
+    ASSERT_TRUE(wait_until([] { return both_instances_exited(report()); }))
+        << "the new instance did not come and go: " << read_file(report());
+    ASSERT_FALSE(pane_line().empty()) << read_file(report());
     EXPECT_EQ(field(pane_line(), "view"), "1") << "the pane made its web view";
 }
 
