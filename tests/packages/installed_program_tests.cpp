@@ -82,9 +82,8 @@ bool wait_until(Condition condition, std::chrono::seconds limit = 60s) {
 // under the test's folder.
 bool both_instances_exited(const fs::path& report) {
     const auto lines = read_lines(report);
-    return std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
-               return l.rfind("exit ", 0) == 0;
-           }) >= 2;
+    return std::count_if(lines.begin(), lines.end(),
+                         [](const std::string& l) { return l.rfind("exit ", 0) == 0; }) >= 2;
 }
 
 class InstalledProgram : public ::testing::Test {
