@@ -8,10 +8,10 @@
 // memory (PSS and RSS of the program and of the web engine's processes) a second after
 // the window was shown, right before the first picture (the program: after a search
 // has listed its rows) and a second after it, beside a plain Qt Widgets window of the
-// same controls. As root each run also starts the program and the plain window with
-// cold caches (the kernel's page cache dropped before each start): window shown and
-// memory when shown. The medians end with the ratios of the program to the plain
-// window and to the minimal web view.
+// same controls. As root, after the warm runs, as many runs start the program and the
+// plain window with cold caches (the kernel's page cache dropped before each start):
+// window shown and memory when shown. The medians end with the ratios of the program
+// to the plain window and to the minimal web view.
 //   scripts/measure-preview.sh [runs]          (an X server of its own; see docs/figures.md)
 //   preview_on_screen_bench [runs] [--opengl]  (on the X server of $DISPLAY)
 // --opengl adds the program as it ran before, on OpenGL: the user's own settings
@@ -448,14 +448,28 @@ int main(int argc, char** argv) {
         }
 
         XScreen screen;
-        for (int run = 0; run < runs; ++run) {
-            std::printf("run %d of %d\n", run + 1, runs);
-            // Alternated: each program goes first in turn, so that neither always
-            // meets the machine as the other left it.
-            for (std::size_t k = 0; k < subjects.size(); ++k) {
-                Subject& s = subjects[(k + static_cast<std::size_t>(run)) % subjects.size()];
-                s.runs.push_back(measure(screen, setup, s));
-                print_figures(s.name, s.runs.back(), shows_pictures(s), cold(s));
+        // Warm runs first, then cold ones: a cold start drops the page cache, and a
+        // "warm" start after it would read its libraries (for the first picture, all of
+        // the web engine's code and resources) from the disk again while the subject
+        // after it found them cached. One round, not counted, fills the cache first.
+        std::vector<Subject*> warm_subjects, cold_subjects;
+        for (Subject& s : subjects) (cold(s) ? cold_subjects : warm_subjects).push_back(&s);
+        std::printf("a round to fill the page cache, not counted\n");
+        for (Subject* s : warm_subjects) {
+            print_figures(s->name, measure(screen, setup, *s), shows_pictures(*s), false);
+        }
+        for (const auto& [phase, group] :
+             {std::pair{"warm", warm_subjects}, std::pair{"cold", cold_subjects}}) {
+            if (group.empty()) continue;
+            for (int run = 0; run < runs; ++run) {
+                std::printf("%s run %d of %d\n", phase, run + 1, runs);
+                // Alternated: each program goes first in turn, so that neither always
+                // meets the machine as the other left it.
+                for (std::size_t k = 0; k < group.size(); ++k) {
+                    Subject& s = *group[(k + static_cast<std::size_t>(run)) % group.size()];
+                    s.runs.push_back(measure(screen, setup, s));
+                    print_figures(s.name, s.runs.back(), shows_pictures(s), cold(s));
+                }
             }
         }
         std::printf("medians of %d runs\n", runs);
